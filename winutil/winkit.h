@@ -11,6 +11,12 @@
 // The help and settings record passed to dialogs and file functions: the
 // owner window, then a path (settings file, manual or help file; empty for
 // none).
+//
+// Record sizes on 64-bit Windows: the package is built for x86_64, where a
+// window handle and a pointer take 8 bytes. This record is 272 bytes (264 in
+// a 32-bit build), StringPack below 32 (16), and the common dialogs' record
+// OPENFILENAMEA 152 (88); their members keep their order. None of them is
+// ever stored in a file or a resource.
 struct QVHELPINFO {
   HWND owner;
   char path[260];
