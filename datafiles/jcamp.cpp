@@ -8,11 +8,13 @@
 //   characters per piece, no piece when fewer than 2 bytes remain). When it
 //   returns, the file is positioned after the last line it took, as the line
 //   reader would have left it.
-// - The x-sequence and Y-check findings are shown (each one once) and do not
-//   fail the read by themselves, but they no longer hide a wrong number of
-//   points: a block that stored fewer points than expected fails with 153
-//   also after such a finding, so missing ordinates are never reported as a
-//   successful read. A Y-check value that differs from the previous line's
+// - The x-sequence and Y-check findings are shown (each one once) and the
+//   block is then read as decoded: after such a finding the number of points
+//   is not checked (writers that number their abscissas in their own way,
+//   such as Varian's VNMR, also store one ordinate less than NPOINTS), and
+//   the points that the block did not reach keep what the caller's buffer
+//   held. Without a finding a block that stored fewer points than expected
+//   fails with 153. A Y-check value that differs from the previous line's
 //   last ordinate still takes that point's place, so it is counted once.
 // - The Y-check compares with a relative tolerance of 1e-9, so that decimal
 //   DIF sums are not reported for their rounding.
@@ -398,7 +400,7 @@ unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams&
   if (status == kOk) {
     if (xBad) report(kJcampCtxBlock, kJcampXSequence);
     if (yBad) report(kJcampCtxBlock, kJcampYCheck);
-    if (count != nPoints) status = kJcampPointCount;
+    if (!xBad && !yBad && count != nPoints) status = kJcampPointCount;
   }
   if (stored) *stored = static_cast<long>(count);
   return status;

@@ -132,6 +132,12 @@ std::vector<float> range(float from, int n) {
   return v;
 }
 
+// `v` followed by `n` points that the reader left as the test filled them.
+std::vector<float> withTail(std::vector<float> v, int n) {
+  v.insert(v.end(), static_cast<std::size_t>(n), -12345.0f);
+  return v;
+}
+
 // An independent DIFDUP encoder of integer ordinates, for round trips: each
 // line holds the point number as abscissa (FIRSTX = n - 1, LASTX = 0,
 // XFACTOR 1), the first ordinate in SQZ form and then differences, runs of
@@ -453,24 +459,40 @@ TEST(JcampBlock, FindingsAndErrors) {
        0,
        range(0, 11),
        {x149}},
-      // ... but they do not hide missing points.
+      // After a finding the number of points is not checked: what the block
+      // did not reach keeps the buffer's value.
       {"x-sequence with a point missing",
        "1000 0 1 2 3 4\r\n400 5 6 7 8 9\r\n",
        1000,
        0,
        11,
-       153,
-       {},
+       0,
+       withTail(range(0, 10), 1),
        {x149}},
       {"missing value ends its line",
        "1000 0 1 ? 3 4\r\n500 5 6 7 8 9\r\n0 10\r\n",
        1000,
        0,
        11,
-       153,
-       {},
+       0,
+       withTail({0, 1, 5, 6, 7, 8, 9, 10}, 3),
        {x149}},
-      {"a line cut by the line length", longLine + "\r\n", 0, 149, 150, 153, {}, {x149}},
+      {"a line cut by the line length",
+       longLine + "\r\n",
+       0,
+       149,
+       150,
+       0,
+       withTail(std::vector<float>(149, 1.0f), 1),
+       {x149}},
+      {"bad Y check with a point missing",
+       "0A0N\r\n1A6\r\n",
+       0,
+       3,
+       4,
+       0,
+       {10, 16, -12345, -12345},
+       {y151}},
       // Errors.
       {"one ordinate too many",
        "1000 0 1 2 3 4\r\n500 5 6 7 8 9\r\n0 10 11\r\n",
@@ -692,8 +714,10 @@ TEST(JcampBlock, FileAndMemoryAgree) {
     memoryStatus = cv::jcamp::decodeBlock(lines, line, fromMemory.data(), params, nullptr);
     memoryBoxes = boxCodes(ui);
   }
-  // Lines cut by the line limit lose an ordinate to the abscissa each.
-  EXPECT_EQ(fileStatus, 153u);
+  // Lines cut by the line limit lose an ordinate to the abscissa each, which
+  // the x-sequence check shows.
+  EXPECT_EQ(fileStatus, 0u);
+  EXPECT_EQ(fileBoxes, std::vector<std::string>{code(143, 149)});
   EXPECT_EQ(fileStatus, memoryStatus);
   EXPECT_EQ(fileBoxes, memoryBoxes);
   EXPECT_EQ(fromFile, fromMemory);
@@ -701,7 +725,8 @@ TEST(JcampBlock, FileAndMemoryAgree) {
 }
 
 // Every prefix of a block decodes without leaving the buffer; only the
-// whole block is complete.
+// whole block is complete, and a shorter one is accepted only with a
+// finding shown (its last line cut inside the abscissa).
 TEST(JcampBlock, EveryPrefixOfABlock) {
   std::vector<long long> y;
   for (int i = 0; i < 300; ++i) y.push_back((i % 17) * (i % 5 == 0 ? 1000 : -3) + (i / 40) * 7);
@@ -720,7 +745,7 @@ TEST(JcampBlock, EveryPrefixOfABlock) {
     qtest::UiCapture ui;
     unsigned status = cv::jcamp::decodeBlock(lines, line, out.data(), params, nullptr);
     if (len < lastLine) {
-      EXPECT_EQ(status, 153u) << "prefix " << len;
+      EXPECT_EQ(status, ui.boxes().empty() ? 153u : 0u) << "prefix " << len;
     } else if (len >= lastToken) {
       EXPECT_EQ(status, 0u) << "prefix " << len;
     } else {
@@ -889,6 +914,35 @@ TEST(JcampRead, ReadsTheOrdinates) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// A spectrum as Varian's VNMR exports it: NPOINTS written as a real, AFFN
+// ordinates with decimals, abscissas that are point numbers (so every line
+// fails the x-sequence check) and one ordinate less than NPOINTS.
+std::string varianStyle() {
+  return jcampText(changed({{"NPOINTS", "11.000000000"},
+                            {"FIRSTX", "10.0"},
+                            {"LASTX", "0.0"},
+                            {"XFACTOR", "0.001"},
+                            {".ACQUISITION MODE", nullptr},
+                            {"XUNITS", "ppm"}}),
+                   "0 0.5 1.5 2.5 3.5 4.5\n5 5.5 6.5 7.5 8.5 9.5\n");
+}
+
+TEST(JcampRead, VarianStyleExport) {
+  qtest::TempDir dir;
+  std::string path = dir.file("varian.jdx");
+  qtest::writeBytes(path, varianStyle());
+  qtest::UiCapture ui;
+  Read r = readFile(path);
+  ASSERT_EQ(r.par, 0);
+  EXPECT_EQ(r.read, 0);
+  EXPECT_EQ(boxCodes(ui), std::vector<std::string>{code(143, 149)});
+  EXPECT_EQ(r.info.GetSI(1), 11);
+  std::vector<float> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back(0.5f + static_cast<float>(i));
+  EXPECT_EQ(r.y, withTail(expected, 1));
+  EXPECT_EQ(r.info.GetModTime(), GetTimeLastModified(path.c_str()));
+}
+
 // A path written with the other separator names the same file.
 TEST(JcampRead, EitherSeparator) {
   qtest::TempDir dir;
@@ -937,12 +991,12 @@ TEST(JcampRead, Refusals) {
       {"no XYDATA", jcampText(changed({{"XYDATA", nullptr}})), [](SPECINFO&) {}, true, 184},
       {"more points than SI", "", [](SPECINFO& s) { s.SetSI(10, 1); }, true, 152},
       // With 12 points the abscissas no longer fit: that is shown, and the
-      // missing point fails the read.
+      // block is read as it is.
       {"fewer points than SI",
        "",
        [](SPECINFO& s) { s.SetSI(12, 1); },
        true,
-       153,
+       0,
        {code(143, 149)}},
   };
   int k = 0;
@@ -1014,8 +1068,11 @@ TEST(JcampRead, EveryPrefixOfAFile) {
     int detected = NMRIsJCAMP(path.c_str());
     Read r = readFile(path);
     bool ok = r.par == 0 && r.read == 0;
-    EXPECT_EQ(ok, len >= complete) << "prefix " << len << " par " << r.par << " read " << r.read;
-    if (ok) {
+    // An incomplete block is accepted only after a finding was shown.
+    bool shown = !ui.boxes().empty();
+    EXPECT_EQ(ok, len >= complete || shown)
+        << "prefix " << len << " par " << r.par << " read " << r.read;
+    if (ok && len >= complete) {
       EXPECT_EQ(r.y, range(0, 11)) << "prefix " << len;
     }
     if (len >= full.find("##DATA CLASS")) {
@@ -1364,7 +1421,7 @@ TEST(JcampRealData, PrefixesOfARealFile) {
     Read r = readFile(path);
     bool ok = r.par == 0 && r.read == 0;
     if (len + 1 < lastLine) {
-      EXPECT_FALSE(ok) << "prefix " << len;
+      EXPECT_FALSE(ok && ui.boxes().empty()) << "prefix " << len;
     }
     if (len >= end) {
       EXPECT_TRUE(ok) << "prefix " << len << " par " << r.par << " read " << r.read;
