@@ -41,6 +41,9 @@
 //   (DQD)" is simultaneous); no third keyword is recognised, so SEQUENTIAL
 //   is refused for an FID and accepted (mode 0) for a spectrum.
 // - ModTime is set only after a successful read.
+// - Each read of parameters starts from fresh dimension records, so the
+//   nucleus, scale factors, digital filter and acquisition mode of a data set
+//   read earlier into the same record do not survive.
 
 #include <cfloat>
 #include <climits>
@@ -531,6 +534,7 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
   if (!info || !plat::isWritable(info, sizeof *info)) return kInvalidPointer;
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   HANDLE f = file.get();
   char value[kWorkSize];

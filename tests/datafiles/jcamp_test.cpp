@@ -889,6 +889,61 @@ TEST(JcampParams, LabelsAreMatchedNormalised) {
   EXPECT_FLOAT_EQ(r.info.GetSF(1), 100.4f);
 }
 
+// Each read starts from fresh dimension records: nothing of a data set read
+// earlier into the same record (a TopSpin FID with its nucleus, scale
+// factors and digital filter, or a JCAMP-DX FID acquired simultaneously)
+// survives into a spectrum that states none of it.
+TEST(JcampParams, NothingOfAnEarlierDataSetSurvives) {
+  qtest::TempDir dir;
+  const char sep = dir.path().find('/') != std::string::npos ? '/' : '\\';
+  auto at = [&](const std::string& rel) {
+    std::string p = dir.path() + sep + rel;
+    for (char& c : p)
+      if (c == '/') c = sep;
+    return p;
+  };
+  qtest::realOps().createDirectory(at("1").c_str());
+  qtest::realOps().createDirectory(at("1/pdata").c_str());
+  qtest::realOps().createDirectory(at("1/pdata/1").c_str());
+  qtest::writeBytes(at("1/acqus"),
+                    "##TITLE= acqus\n##JCAMPDX= 5.0\n##$SFO1= 100.6\n##$SW_h= 8000\n##$TD= 8\n"
+                    "##$AQ_mod= 3\n##$DECIM= 32\n##$DSPFVS= 10\n##$NC= 2\n##$NUCLEUS= <13C>\n"
+                    "##END=\n");
+  qtest::writeBytes(at("1/pdata/1/procs"),
+                    "##TITLE= procs\n##JCAMPDX= 5.0\n##$OFFSET= 12\n##$SI= 4\n##$NC_proc= -2\n"
+                    "##$XDIM= 64\n##END=\n");
+  qtest::writeBytes(at("1/fid"), std::string(64, '\0'));
+  qtest::writeBytes(at("fid.dx"), jcampText(changed({{"DATA TYPE", "NMR FID"}})));
+  qtest::writeBytes(at("spectrum.dx"), jcampText(changed({{".ACQUISITION MODE", nullptr}})));
+
+  struct Case {
+    const char* name;
+    std::function<int(SPECINFO*)> earlier;
+  };
+  const Case cases[] = {
+      {"TopSpin FID", [&](SPECINFO* s) { return NMRGetParXWinNMR(at("1/fid").c_str(), s); }},
+      {"JCAMP-DX FID", [&](SPECINFO* s) { return NMRGetParJCAMP(at("fid.dx").c_str(), s); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SPECINFO info;
+    ASSERT_EQ(c.earlier(&info), 0);
+    ASSERT_EQ(info.GetDimension(), 1u);
+    ASSERT_NE(info.GetAQMode(1), 0u);
+    ASSERT_EQ(NMRGetParJCAMP(at("spectrum.dx").c_str(), &info), 0);
+    EXPECT_EQ(info.GetDataFormat(), 0x22u);
+    EXPECT_EQ(info.GetAQMode(1), 0u);
+    EXPECT_EQ(info.GetNucleus(1), 0);
+    EXPECT_STREQ(info.GetNucleusLabel(1), NMRDIMENSION().GetNucleusLabel());
+    EXPECT_EQ(info.GetNC(1), 1.0f);
+    EXPECT_EQ(info.GetNC(2), 1.0f);
+    EXPECT_EQ(info.GetDigDecim(1), 1u);
+    EXPECT_EQ(info.GetDigFirmware(1), 0u);
+    EXPECT_EQ(info.GetDigFilter(1), 0.0f);
+    EXPECT_EQ(info.GetXDIM(1), 0);
+  }
+}
+
 TEST(JcampParams, Arguments) {
   SPECINFO info;
   EXPECT_EQ(NMRGetParJCAMP(nullptr, &info), 256);
