@@ -41,6 +41,12 @@
 //   (DQD)" is simultaneous); no third keyword is recognised, so SEQUENTIAL
 //   is refused for an FID and accepted (mode 0) for a spectrum.
 // - ModTime is set only after a successful read.
+// - Abscissas in ppm (XUNITS PPM, in any case, as NUTS, Varian and others
+//   write them) are converted to Hz with the observe frequency: FIRSTX and
+//   LASTX times SF give F1 and F2. Such a file needs a usable observe
+//   frequency before its limits mean anything (117 otherwise). The block's
+//   x-sequence check compares the file's own abscissas with FIRSTX and LASTX
+//   as the file writes them, in ppm. Other units are taken as Hz, as before.
 // - Each read of parameters starts from fresh dimension records, so the
 //   nucleus, scale factors, digital filter and acquisition mode of a data set
 //   read earlier into the same record do not survive.
@@ -509,6 +515,14 @@ float toFloat(double v) {
   return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : std::numeric_limits<float>::quiet_NaN();
 }
 
+// Whether the file's abscissas are in ppm (its XUNITS record says PPM).
+bool abscissasInPpm(HANDLE file, char* value) {
+  if (!record(file, kJcampLabelXUnits, value)) return false;
+  normaliseLabel(value);
+  std::string ppm = text(kJcampUnitPpm);
+  return !ppm.empty() && std::strncmp(value, ppm.c_str(), ppm.size()) == 0;
+}
+
 }  // namespace
 }  // namespace cv
 
@@ -591,14 +605,21 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
   if (!record(f, kJcampLabelObserveFreq, value)) return kJcampNoObserveFreq;
   double sf = std::strtod(value, nullptr);
   if (!record(f, kJcampLabelFirstX, value)) return kJcampNoFirstX;
-  float firstX = toFloat(std::strtod(value, nullptr));
+  double first = std::strtod(value, nullptr);
   if (!record(f, kJcampLabelLastX, value)) return kJcampNoLastX;
-  float lastX = toFloat(std::strtod(value, nullptr));
+  double last = std::strtod(value, nullptr);
   if (!record(f, kJcampLabelXFactor, value)) return kJcampNoXFactor;
 
   if (n < 2 || n > INT_MAX) return kBadSI;
-  if (!std::isfinite(firstX) || !std::isfinite(lastX) || firstX == lastX) return kBadLimits;
   float sfFloat = toFloat(sf);
+  if (abscissasInPpm(f, value)) {
+    if (!(sfFloat > 0)) return kBadSF;
+    first *= sf;
+    last *= sf;
+  }
+  float firstX = toFloat(first);
+  float lastX = toFloat(last);
+  if (!std::isfinite(firstX) || !std::isfinite(lastX) || firstX == lastX) return kBadLimits;
   if (!(sfFloat > 0)) return kBadSF;
 
   info->SetSI(static_cast<long>(n), 1);
@@ -631,10 +652,18 @@ int NMRReadJCAMP(const char* path, SPECINFO* info, float* real, float* /*imag*/)
   if (!record(f, kJcampLabelXFactor, value)) return kJcampNoXFactor;
   float xFactor = toFloat(std::strtod(value, nullptr));
   if (cls != DataClass::XYData) return kPrematureEnd;
+  // The block's abscissas are checked against the limits in the file's own
+  // unit: the record holds Hz, a ppm file writes ppm.
+  float firstX = info->GetF1(1), lastX = info->GetF2(1);
+  if (abscissasInPpm(f, value)) {
+    if (!record(f, kJcampLabelFirstX, value)) return kJcampNoFirstX;
+    firstX = toFloat(std::strtod(value, nullptr));
+    if (!record(f, kJcampLabelLastX, value)) return kJcampNoLastX;
+    lastX = toFloat(std::strtod(value, nullptr));
+  }
   if (!record(f, kJcampLabelXYData, value)) return kJcampNoXYData;
 
-  unsigned status =
-      Jcamp_evalXYBlock(f, real, info->GetF1(1), info->GetF2(1), si, xFactor, 1.0f, 0, 1);
+  unsigned status = Jcamp_evalXYBlock(f, real, firstX, lastX, si, xFactor, 1.0f, 0, 1);
   if (status == kOk) info->SetModTime(GetTimeLastModified(path));
   return static_cast<int>(status);
 }

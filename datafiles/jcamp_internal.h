@@ -57,10 +57,12 @@ enum JcampText : int {
   kJcampLabelFirstX = 1209,
   kJcampLabelLastX = 1210,
   kJcampLabelXFactor = 1211,
+  kJcampLabelXUnits = 1212,
   kJcampTypeFid = 1220,  // normalised DATA TYPE values
   kJcampTypeSpectrum = 1221,
   kJcampModeSimultaneous = 1222,  // normalised .ACQUISITION MODE values
   kJcampModeSingle = 1223,
+  kJcampUnitPpm = 1224,  // normalised XUNITS value
   kJcampClassXYData = 1230,  // raw DATA CLASS values, in the order tried
   kJcampClassXYPoints = 1231,
   kJcampClassPeakTable = 1232,

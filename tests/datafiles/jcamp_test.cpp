@@ -889,6 +889,55 @@ TEST(JcampParams, LabelsAreMatchedNormalised) {
   EXPECT_FLOAT_EQ(r.info.GetSF(1), 100.4f);
 }
 
+// Abscissas in ppm are converted to Hz with the observe frequency (400.13
+// MHz in the fixture); any other unit is taken as Hz.
+TEST(JcampParams, AbscissaUnits) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, const char*>> changes;
+    int status;
+    double f1 = 0, f2 = 0;  // Hz, when status is 0
+  };
+  const Case cases[] = {
+      {"no XUNITS", {}, 0, 1000, 0},
+      {"HZ", {{"XUNITS", "HZ"}}, 0, 1000, 0},
+      {"PPM", {{"XUNITS", "PPM"}, {"FIRSTX", "2.5"}}, 0, 2.5 * 400.13, 0},
+      {"ppm in lower case, ascending",
+       {{"XUNITS", "ppm"}, {"FIRSTX", "0.449892"}, {"LASTX", "3.9512"}},
+       0,
+       0.449892 * 400.13,
+       3.9512 * 400.13},
+      {"Ppm with blanks and a comment",
+       {{"XUNITS", " Ppm  $$ chemical shift"}, {"FIRSTX", "-1"}, {"LASTX", "12"}},
+       0,
+       -400.13,
+       12 * 400.13},
+      {"another unit", {{"XUNITS", "1/CM"}}, 0, 1000, 0},
+      {"ppm without observe frequency", {{"XUNITS", "PPM"}, {".OBSERVE FREQUENCY", nullptr}}, 175},
+      {"ppm with observe frequency 0", {{"XUNITS", "PPM"}, {".OBSERVE FREQUENCY", "0"}}, 117},
+      {"ppm with observe frequency not a number",
+       {{"XUNITS", "PPM"}, {".OBSERVE FREQUENCY", "nan"}},
+       117},
+      {"ppm beyond float in Hz", {{"XUNITS", "PPM"}, {"FIRSTX", "1e37"}}, 116},
+      {"ppm limits equal", {{"XUNITS", "PPM"}, {"FIRSTX", "0"}}, 116},
+  };
+  qtest::TempDir dir;
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("units" + std::to_string(k++) + ".dx");
+    qtest::writeBytes(path, jcampText(changed(c.changes)));
+    SPECINFO info;
+    qtest::UiCapture ui;
+    ASSERT_EQ(NMRGetParJCAMP(path.c_str(), &info), c.status);
+    EXPECT_TRUE(ui.boxes().empty());
+    if (c.status != 0) continue;
+    EXPECT_FLOAT_EQ(info.GetF1(1), static_cast<float>(c.f1));
+    EXPECT_FLOAT_EQ(info.GetF2(1), static_cast<float>(c.f2));
+    EXPECT_FLOAT_EQ(info.GetSF(1), 400.13f);
+  }
+}
+
 // Each read starts from fresh dimension records: nothing of a data set read
 // earlier into the same record (a TopSpin FID with its nucleus, scale
 // factors and digital filter, or a JCAMP-DX FID acquired simultaneously)
@@ -969,6 +1018,38 @@ TEST(JcampRead, ReadsTheOrdinates) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// The x-sequence check of a ppm file compares the block's abscissas in ppm
+// with FIRSTX and LASTX as the file writes them: 11 points from 2.5 ppm
+// down to 0 ppm, abscissas in units of 0.25 ppm (XFACTOR), none out of
+// place; then the same block with one line out of place.
+TEST(JcampRead, PpmAbscissasAreCheckedInPpm) {
+  const auto records =
+      changed({{"XUNITS", "PPM"}, {"FIRSTX", "2.5"}, {"LASTX", "0"}, {"XFACTOR", "0.25"}});
+  struct Case {
+    const char* name;
+    std::string block;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"in place", "10 0 1 2 3 4\r\n5 5 6 7 8 9\r\n0 10\r\n", {}},
+      {"out of place", "10 0 1 2 3 4\r\n6 5 6 7 8 9\r\n0 10\r\n", {code(143, 149)}},
+  };
+  qtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("ppm.dx");
+    qtest::writeBytes(path, jcampText(records, c.block));
+    qtest::UiCapture ui;
+    Read r = readFile(path);
+    ASSERT_EQ(r.par, 0);
+    EXPECT_EQ(r.read, 0);
+    EXPECT_EQ(r.y, range(0, 11));
+    EXPECT_EQ(boxCodes(ui), c.boxes);
+    EXPECT_FLOAT_EQ(r.info.GetF1(1), 2.5f * 400.13f);
+    EXPECT_FLOAT_EQ(r.info.GetF2(1), 0);
+  }
+}
+
 // A spectrum as Varian's VNMR exports it: NPOINTS written as a real, AFFN
 // ordinates with decimals, abscissas that are point numbers (so every line
 // fails the x-sequence check) and one ordinate less than NPOINTS.
@@ -992,6 +1073,8 @@ TEST(JcampRead, VarianStyleExport) {
   EXPECT_EQ(r.read, 0);
   EXPECT_EQ(boxCodes(ui), std::vector<std::string>{code(143, 149)});
   EXPECT_EQ(r.info.GetSI(1), 11);
+  EXPECT_FLOAT_EQ(r.info.GetF1(1), 10 * 400.13f);  // ppm to Hz
+  EXPECT_FLOAT_EQ(r.info.GetF2(1), 0);
   std::vector<float> expected;
   for (int i = 0; i < 10; ++i) expected.push_back(0.5f + static_cast<float>(i));
   EXPECT_EQ(r.y, withTail(expected, 1));
