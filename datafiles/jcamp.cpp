@@ -41,6 +41,12 @@
 //   (DQD)" is simultaneous); no third keyword is recognised, so SEQUENTIAL
 //   is refused for an FID and accepted (mode 0) for a spectrum.
 // - ModTime is set only after a successful read.
+// - YFACTOR becomes the record's intensity scale factor (of the FID or of
+//   the spectrum, by the kind of data), which the loader applies, so that a
+//   spectrum holds the file's values Y = stored ordinate x YFACTOR. The data
+//   reader keeps the ordinates as stored. A file without YFACTOR has the
+//   factor 1; one whose YFACTOR is 0 or not a finite float is refused with
+//   183 ("invalid YFACTOR").
 // - Abscissas in ppm (XUNITS PPM, in any case, as NUTS, Varian and others
 //   write them) are converted to Hz with the observe frequency: FIRSTX and
 //   LASTX times SF give F1 and F2. Such a file needs a usable observe
@@ -621,12 +627,18 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
   float lastX = toFloat(last);
   if (!std::isfinite(firstX) || !std::isfinite(lastX) || firstX == lastX) return kBadLimits;
   if (!(sfFloat > 0)) return kBadSF;
+  float yFactor = 1;
+  if (record(f, kJcampLabelYFactor, value)) {
+    yFactor = toFloat(std::strtod(value, nullptr));
+    if (!std::isfinite(yFactor) || yFactor == 0) return kJcampBadYFactor;
+  }
 
   info->SetSI(static_cast<long>(n), 1);
   info->SetTD(static_cast<long>(n), 1);
   info->SetSF(sfFloat, 1);
   info->SetF1(firstX, 1);
   info->SetF2(lastX, 1);
+  info->SetNC(fid ? 1 : 2, yFactor);
   info->SetDataFormat(format);
   return kOk;
 }

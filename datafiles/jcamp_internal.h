@@ -36,6 +36,7 @@ enum JcampStatus : int {
   kJcampNoFirstX = 178,
   kJcampNoLastX = 180,
   kJcampNoXFactor = 182,
+  kJcampBadYFactor = 183,
   kJcampNoXYData = 184,
   kJcampNoXYPoints = 185,
   kJcampNoMemory = 186,
@@ -58,6 +59,7 @@ enum JcampText : int {
   kJcampLabelLastX = 1210,
   kJcampLabelXFactor = 1211,
   kJcampLabelXUnits = 1212,
+  kJcampLabelYFactor = 1213,
   kJcampTypeFid = 1220,  // normalised DATA TYPE values
   kJcampTypeSpectrum = 1221,
   kJcampModeSimultaneous = 1222,  // normalised .ACQUISITION MODE values

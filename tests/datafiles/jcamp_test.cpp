@@ -16,6 +16,7 @@
 #include "datafiles/convera.h"
 #include "datafiles/jcamp_internal.h"
 #include "datafiles/specinfo.h"
+#include "spectrum/spectrum.h"
 #include "support/capture.h"
 #include "support/faults.h"
 #include "support/files.h"
@@ -938,6 +939,43 @@ TEST(JcampParams, AbscissaUnits) {
   }
 }
 
+// YFACTOR is the record's intensity scale factor, of the spectrum or of the
+// FID by the kind of data.
+TEST(JcampParams, YFactorIsTheScaleFactor) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, const char*>> changes;
+    int status;
+    float ncFid = 1, ncSpectrum = 1;
+  };
+  const Case cases[] = {
+      {"1", {}, 0, 1, 1},
+      {"none", {{"YFACTOR", nullptr}}, 0, 1, 1},
+      {"fraction", {{"YFACTOR", "1.267406"}}, 0, 1, 1.267406f},
+      {"large, with a comment", {{"YFACTOR", " 29670.15003 $$ 16 bit"}}, 0, 1, 29670.15003f},
+      {"exponent", {{"YFACTOR", "9.5367E-7"}}, 0, 1, 9.5367e-7f},
+      {"negative", {{"YFACTOR", "-2"}}, 0, 1, -2},
+      {"FID", {{"DATA TYPE", "NMR FID"}, {"YFACTOR", "0.5"}}, 0, 0.5f, 1},
+      {"0", {{"YFACTOR", "0"}}, 183},
+      {"no number", {{"YFACTOR", "many"}}, 183},
+      {"not a number", {{"YFACTOR", "nan"}}, 183},
+      {"beyond float", {{"YFACTOR", "1e39"}}, 183},
+      {"below float", {{"YFACTOR", "1e-50"}}, 183},
+  };
+  qtest::TempDir dir;
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("yfactor" + std::to_string(k++) + ".dx");
+    qtest::writeBytes(path, jcampText(changed(c.changes)));
+    SPECINFO info;
+    ASSERT_EQ(NMRGetParJCAMP(path.c_str(), &info), c.status);
+    if (c.status != 0) continue;
+    EXPECT_EQ(info.GetNC(1), c.ncFid);
+    EXPECT_EQ(info.GetNC(2), c.ncSpectrum);
+  }
+}
+
 // Each read starts from fresh dimension records: nothing of a data set read
 // earlier into the same record (a TopSpin FID with its nucleus, scale
 // factors and digital filter, or a JCAMP-DX FID acquired simultaneously)
@@ -1079,6 +1117,38 @@ TEST(JcampRead, VarianStyleExport) {
   for (int i = 0; i < 10; ++i) expected.push_back(0.5f + static_cast<float>(i));
   EXPECT_EQ(r.y, withTail(expected, 1));
   EXPECT_EQ(r.info.GetModTime(), GetTimeLastModified(path.c_str()));
+}
+
+// One spectrum (the values -3, -2.25, ..., 4.5) written with different
+// YFACTORs loads to the same values: the file's Y = stored x YFACTOR.
+TEST(JcampRead, EveryYFactorLoadsTheFilesValues) {
+  struct Case {
+    const char* yFactor;
+    double stored;  // stored ordinate per 0.75 of value
+  };
+  const Case cases[] = {{"1", 0.75}, {"0.25", 3}, {"0.75", 1}, {"1E-4", 7500}, {"-0.03", -25}};
+  std::vector<double> values;
+  for (int i = 0; i < 11; ++i) values.push_back(0.75 * (i - 4));
+  qtest::TempDir dir;
+  Spectrum s;
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yFactor);
+    std::string block;
+    for (int i = 0; i < 11; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%d %.10g\r\n", 1000 - 100 * i, c.stored * (i - 4));
+      block += line;
+    }
+    std::string path = dir.file("y" + std::to_string(k++) + ".dx");
+    qtest::writeBytes(path, jcampText(changed({{"YFACTOR", c.yFactor}}), block));
+    qtest::UiCapture ui;
+    ASSERT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
+    EXPECT_TRUE(ui.boxes().empty());
+    ASSERT_EQ(s.GetSI(), 11);
+    for (int i = 0; i < 11; ++i)
+      EXPECT_NEAR(s.GetRealInt(i), values[static_cast<std::size_t>(i)], 1e-6) << "point " << i;
+  }
 }
 
 // A path written with the other separator names the same file.
@@ -1365,7 +1435,8 @@ TEST(JcampRealData, NoFileIsLeftOut) {
 // One spectrum in several compressions: what each file says (NPOINTS,
 // FIRSTX, LASTX, observe frequency, FIRSTY and the first ordinates of the
 // AFFN form, as written in the files) and the same ordinates everywhere,
-// each file's own YFACTOR applied.
+// each file's own YFACTOR applied, both to what the reader stores and by
+// the loader of a spectrum.
 struct SpectrumSet {
   const char* name;
   std::vector<std::pair<const char*, double>> files;  // file and its YFACTOR
@@ -1401,6 +1472,20 @@ void checkSameSpectrum(const std::string& testdata, const SpectrumSet& set) {
     for (std::size_t i = 0; i < set.firstOrdinates.size(); ++i)
       EXPECT_TRUE(matches(scaled[i], set.firstOrdinates[i])) << "point " << i;
     EXPECT_TRUE(matches(scaled.back(), set.lastOrdinate)) << scaled.back();
+
+    // Loaded as a spectrum, the file gives these values: its YFACTOR is
+    // applied as the stored scale factor (in float arithmetic).
+    Spectrum loaded;
+    ASSERT_EQ(loaded.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
+    ASSERT_EQ(loaded.GetSI(), set.nPoints);
+    int unlike = 0;
+    for (long i = 0; i < set.nPoints; ++i) {
+      double want = scaled[static_cast<std::size_t>(i)];
+      double got = loaded.GetRealInt(i);
+      if (std::fabs(got - want) > 2.5e-7 * std::fabs(want) && ++unlike <= 3)
+        ADD_FAILURE() << "loaded point " << i << ": " << got << " against " << want;
+    }
+    EXPECT_EQ(unlike, 0);
     if (reference.empty()) {
       reference = scaled;
       continue;
