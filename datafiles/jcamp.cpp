@@ -33,6 +33,14 @@
 //   blocks write them; a point must be followed by a digit.
 // - nxval in plain mode: an exponent takes an optional sign ("E15" is 10 to
 //   the 15th); a token that begins with "E" or "e" has no mantissa and is 0.
+// - NPOINTS that the file cannot hold is refused as an invalid SI (115)
+//   before anything is sized from it: a file that claims 200 million points
+//   in a few hundred bytes would otherwise have the loader allocate 800 MB.
+//   Every ordinate takes at least one byte unless a DUP count repeats it, so
+//   NPOINTS up to the number of bytes after the XYDATA record is taken as it
+//   is; a larger NPOINTS is checked by counting the block's ordinates (DUP
+//   counts included, nothing stored), which must reach it. A DUP-compressed
+//   block that really holds a million points in a few kilobytes is read.
 // - NPOINTS above the largest 32-bit count is refused as an invalid SI (115);
 //   FIRSTX or LASTX that are not finite floats, or that are equal once
 //   rounded to float, are invalid limits (116); an observe frequency that is
@@ -279,6 +287,22 @@ inline __attribute__((always_inline)) int scanToken(const char*& text, double& v
   return 1;
 }
 
+// Copies a line piece into the line area as the block decoder reads it: at
+// most kLineSize - 1 characters, up to a NUL, without its line end, padded
+// with zeros for the word reads of the token decoder. Returns the first
+// character after leading blanks.
+const char* takeLine(const char* piece, std::size_t length, char* line) {
+  if (length > static_cast<std::size_t>(kLineSize - 1)) length = kLineSize - 1;
+  std::memcpy(line, piece, length);
+  std::memset(line + length, 0, kLineArea - kLineSize + 1);
+  if (const void* nul = std::memchr(line, 0, length))
+    length = static_cast<std::size_t>(static_cast<const char*>(nul) - line);
+  while (length > 0 && isLineEnd(line[length - 1])) line[--length] = 0;
+  const char* p = line;
+  while (isBlank(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 std::size_t pieceLength(const char* p, std::size_t available, std::size_t limit) {
@@ -334,14 +358,7 @@ unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams&
   const char* piece = nullptr;
   std::size_t length = 0;
   while (status == kOk && lines.next(&piece, &length)) {
-    if (length > static_cast<std::size_t>(kLineSize - 1)) length = kLineSize - 1;
-    std::memcpy(line, piece, length);
-    std::memset(line + length, 0, kLineArea - kLineSize + 1);
-    if (const void* nul = std::memchr(line, 0, length))
-      length = static_cast<std::size_t>(static_cast<const char*>(nul) - line);
-    while (length > 0 && isLineEnd(line[length - 1])) line[--length] = 0;
-    const char* p = line;
-    while (isBlank(*p)) ++p;
+    const char* p = takeLine(piece, length, line);
     if (*p == '#') break;
 
     double v = 0;
@@ -419,6 +436,42 @@ unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams&
   }
   if (stored) *stored = static_cast<long>(count);
   return status;
+}
+
+long long countOrdinates(LineSource& lines, char* line, long long limit) {
+  if (!line || limit <= 0) return 0;
+  long long count = 0;
+  bool difMode = false;
+  const char* piece = nullptr;
+  std::size_t length = 0;
+  while (count < limit && lines.next(&piece, &length)) {
+    const char* p = takeLine(piece, length, line);
+    if (*p == '#') break;
+    double v = 0;
+    long n = 0;
+    int r = scanToken<true>(p, v, n, true);
+    if (r == 0) continue;
+    if (r < 0 || n != 1) break;  // where the decoder ends with 142 or 146
+    r = scanToken<true>(p, v, n, true);
+    if (r == 0) continue;
+    if (r < 0 || n < 0) break;  // 142, 150
+    if (difMode && count > 0) --count;  // the Y check value
+    bool lastDif = false;
+    bool end = false;
+    for (;;) {
+      const bool dif = n < 0;
+      const auto times = static_cast<unsigned long long>(dif ? -static_cast<long long>(n) : n);
+      if (times >= static_cast<unsigned long long>(limit - count)) return limit;
+      count += static_cast<long long>(times);
+      if (times > 0) lastDif = dif;
+      r = scanToken<true>(p, v, n, true);
+      if (r < 0) end = true;
+      if (r <= 0 || n == 0) break;
+    }
+    if (end) break;
+    difMode = lastDif;
+  }
+  return count < limit ? count : limit;
 }
 
 }  // namespace jcamp
@@ -519,6 +572,24 @@ DataClass dataClass(HANDLE file, char* value) {
 // A value as float, NaN when it is not a finite float.
 float toFloat(double v) {
   return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : std::numeric_limits<float>::quiet_NaN();
+}
+
+// 0 when the XY block of the file can hold `n` points, else the status:
+// 115 when it cannot, 184 without XYDATA, 186 without memory for counting.
+int holdsPoints(HANDLE file, long long n, char* value) {
+  if (!record(file, kJcampLabelXYData, value)) return kJcampNoXYData;
+  std::int64_t position = 0;
+  std::uint64_t size = 0;
+  std::uint64_t after = 0;  // bytes after the XYDATA record
+  if (plat::seekFile(file, 0, plat::Seek::Current, &position) && position >= 0 &&
+      plat::fileSize(file, &size) && size > static_cast<std::uint64_t>(position))
+    after = size - static_cast<std::uint64_t>(position);
+  if (static_cast<std::uint64_t>(n) <= after) return kOk;
+  plat::WorkArea line(kLineArea);
+  plat::WorkArea buffer(kReadSize);
+  if (!line || !buffer) return kJcampNoMemory;
+  FileLines lines(file, buffer.get(), kReadSize);
+  return jcamp::countOrdinates(lines, line.get(), n) < n ? kBadSI : kOk;
 }
 
 // Whether the file's abscissas are in ppm (its XUNITS record says PPM).
@@ -632,6 +703,7 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
     yFactor = toFloat(std::strtod(value, nullptr));
     if (!std::isfinite(yFactor) || yFactor == 0) return kJcampBadYFactor;
   }
+  if (int st = holdsPoints(f, n, value)) return st;
 
   info->SetSI(static_cast<long>(n), 1);
   info->SetTD(static_cast<long>(n), 1);

@@ -138,6 +138,12 @@ struct BlockParams {
 CONVERA_API unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams& params,
                                  long* stored);
 
+// The number of ordinates of a block as the block decoder would store them
+// (DUP counts and Y-check values included), without storing them, up to the
+// line that would end the decoder with an error; at most `limit`, where it
+// stops. `line` is a work area of kLineArea bytes.
+CONVERA_API long long countOrdinates(LineSource& lines, char* line, long long limit);
+
 // One token: 1 with the value and count and `*text` moved to the next
 // token, 0 when the text holds no further token (count 0), -1 when the token
 // is invalid.

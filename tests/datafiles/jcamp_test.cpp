@@ -755,6 +755,49 @@ TEST(JcampBlock, EveryPrefixOfABlock) {
   }
 }
 
+// The ordinates of a block counted without storing them, as the block
+// decoder counts what it stores, up to the line where it would fail.
+TEST(JcampBlock, CountsOrdinatesWithoutStoringThem) {
+  struct Case {
+    const char* name;
+    std::string block;
+    long long limit;
+    long long count;
+  };
+  const Case cases[] = {
+      {"AFFN", kAffn11, 100, 11},
+      {"DIFDUP with Y checks", kBlock, 100, 11},
+      {"DUP", "0A2T3\r\n", 100, 23},
+      {"SQZ zero with DUP", "0@U\r\n", 100, 3},
+      // 9000 points, then the Y check in their last place and 2 more.
+      {"DIF DUP then a Y check", "0@JZ999\r\n8999@JT\r\n", 100000, 9000 + 2},
+      {"comments and blank lines", "$$ x\r\n\r\n1000\r\n" + kAffn11, 100, 11},
+      {"ends at the next record", kAffn11 + "##END=\r\n0 1 2\r\n", 100, 11},
+      {"missing value ends its line", "0 1 ? 3\r\n2 4\r\n", 100, 2},
+      {"stops at the limit", "0@Z99999999999999\r\n", 1000000, 1000000},
+      {"invalid token ends the block", "0 1 2\r\n2 3 ! 4\r\n3 5\r\n", 100, 3},
+      {"first ordinate DIF ends the block", "0 1 2\r\n2 J1\r\n3 5\r\n", 100, 2},
+      {"abscissa with DUP ends the block", "0 1 2\r\n2T 1\r\n", 100, 2},
+      {"empty", "", 100, 0},
+  };
+  for (const auto& c : cases) {
+    cv::jcamp::MemoryLines lines(c.block.data(), c.block.size());
+    char line[cv::jcamp::kLineArea];
+    EXPECT_EQ(cv::jcamp::countOrdinates(lines, line, c.limit), c.count) << c.name;
+    if (c.count == c.limit) continue;
+    // The decoder stores as many (its findings and status aside).
+    cv::jcamp::MemoryLines again(c.block.data(), c.block.size());
+    cv::jcamp::BlockParams params;
+    params.lastX = static_cast<float>(c.limit - 1);
+    params.nPoints = static_cast<long>(c.limit);
+    std::vector<float> y(static_cast<std::size_t>(c.limit));
+    long stored = -1;
+    qtest::UiCapture ui;
+    cv::jcamp::decodeBlock(again, line, y.data(), params, &stored);
+    EXPECT_EQ(stored, c.count) << c.name;
+  }
+}
+
 // ---- parameters ---------------------------------------------------------------------
 
 struct ParCase {
@@ -843,6 +886,10 @@ TEST(JcampParams, StatusOfEachRecord) {
       {"NPOINTS text", {{"NPOINTS", "many"}}, 115},
       {"NPOINTS beyond 32 bits", {{"NPOINTS", "3000000000"}}, 115},
       {"NPOINTS written as a real", {{"NPOINTS", "11.000000000"}}, 0, 0x22, 1},
+      // The block after the XYDATA record has 33 bytes and 11 ordinates.
+      {"NPOINTS up to the block's bytes", {{"NPOINTS", "33"}}, 0, 0x22, 1},
+      {"NPOINTS beyond the block's ordinates and bytes", {{"NPOINTS", "34"}}, 115},
+      {"NPOINTS of 200 million", {{"NPOINTS", "200000000"}}, 115},
       {"equal limits", {{"LASTX", "1000"}}, 116},
       {"limits equal as floats", {{"LASTX", "1000.00001"}}, 116},
       {"limit beyond float", {{"FIRSTX", "1e300"}}, 116},
@@ -1148,6 +1195,67 @@ TEST(JcampRead, EveryYFactorLoadsTheFilesValues) {
     ASSERT_EQ(s.GetSI(), 11);
     for (int i = 0; i < 11; ++i)
       EXPECT_NEAR(s.GetRealInt(i), values[static_cast<std::size_t>(i)], 1e-6) << "point " << i;
+  }
+}
+
+// What a file claims to hold is checked against what it can hold before
+// anything is sized from it: a small file that claims 200 million points is
+// refused in the parameter step, so the loader never allocates for them; a
+// DIFDUP block that holds a million points in a few kilobytes is read.
+TEST(JcampRead, PointsThatTheFileCannotHold) {
+  qtest::TempDir dir;
+  Spectrum s;
+  {
+    std::string hostile = jcampText(changed({{"NPOINTS", "200000000"}}), "0 1 2 3\r\n");
+    ASSERT_LT(hostile.size(), 400u);
+    std::string path = dir.file("hostile.dx");
+    qtest::writeBytes(path, hostile);
+    qtest::UiCapture ui;
+    EXPECT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 0);
+    EXPECT_EQ(boxCodes(ui), (std::vector<std::string>{code(103, 115), code(14, 16)}));
+  }
+
+  // A triangle of a million points: runs of 100000 points rising by 3 or
+  // falling by 3, and a plateau.
+  const long n = 1000000;
+  std::vector<long long> y(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    long run = i / 100000, k = i % 100000;
+    y[static_cast<std::size_t>(i)] = run == 9 ? 7 : run % 2 == 0 ? 3 * k : 300000 - 3 * k;
+  }
+  const std::string block = encodeDifDup(y, 8);
+  EXPECT_LT(block.size(), 1000u);
+  const std::string million = std::to_string(n);
+  const std::string last = std::to_string(n - 1);
+  struct Case {
+    const char* name;
+    std::string nPoints;
+    bool loads;
+  };
+  const Case cases[] = {{"all points", million, true},
+                        {"one point more than the block holds", std::to_string(n + 1), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("million.dx");
+    qtest::writeBytes(path, jcampText(changed({{"NPOINTS", c.nPoints.c_str()},
+                                               {"FIRSTX", last.c_str()},
+                                               {"LASTX", "0"}}),
+                                      block));
+    qtest::UiCapture ui;
+    int loaded = s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS);
+    if (!c.loads) {
+      EXPECT_EQ(loaded, 0);
+      EXPECT_EQ(boxCodes(ui), (std::vector<std::string>{code(103, 115), code(14, 16)}));
+      continue;
+    }
+    ASSERT_EQ(loaded, 1);
+    EXPECT_TRUE(ui.boxes().empty());
+    ASSERT_EQ(s.GetSI(), n);
+    int differing = 0;
+    for (long i = 0; i < n; ++i)
+      if (s.GetRealInt(i) != static_cast<float>(y[static_cast<std::size_t>(i)]) && ++differing <= 3)
+        ADD_FAILURE() << "point " << i << ": " << s.GetRealInt(i);
+    EXPECT_EQ(differing, 0);
   }
 }
 
