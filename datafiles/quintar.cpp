@@ -11,9 +11,14 @@
 //   included). A record that cannot be allocated gives 258.
 // - A value that a float cannot hold gives 126; text such as "nan" is no
 //   number.
+// - SI must be a number of points that the file can hold: every value takes
+//   a line of at least one byte, so an SI beyond the file's size is refused
+//   with 115 (after the other checks of the header) before anything is sized
+//   from it. A file whose size cannot be had gives the system's error.
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,6 +94,9 @@ int NMRGetParQuintar(const char* path, SPECINFO* info) {
   float sf = 0, f1 = 0, f2 = 0;
   if (h.f1 == h.f2 || !asFloat(h.f1, &f1) || !asFloat(h.f2, &f2)) return kBadLimits;
   if (!asFloat(h.sf, &sf) || !(sf > 0)) return kBadSF;
+  std::uint64_t size = 0;
+  if (!plat::fileSize(file.get(), &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());
+  if (static_cast<std::uint64_t>(h.si) > size) return kBadSI;
   info->SetSI(h.si, 1);
   info->SetTD(h.si, 1);
   info->SetSF(sf, 1);
