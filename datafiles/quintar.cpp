@@ -11,6 +11,9 @@
 //   included). A record that cannot be allocated gives 258.
 // - A value that a float cannot hold gives 126; text such as "nan" is no
 //   number.
+// - Each read of parameters starts from fresh dimension records, so the
+//   scale factors and digital filter of a data set read earlier into the
+//   same record do not survive.
 // - SI must be a number of points that the file can hold: every value takes
 //   a line of at least one byte, so an SI beyond the file's size is refused
 //   with 115 (after the other checks of the header) before anything is sized
@@ -87,6 +90,7 @@ int NMRGetParQuintar(const char* path, SPECINFO* info) {
   if (!usablePath(path) || !plat::isWritable(info, sizeof *info)) return kInvalidArgument;
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   TextLines in(file.get());
   Header h = readHeader(in);

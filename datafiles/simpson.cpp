@@ -15,6 +15,9 @@
 // - Data lines are whole lines of at most 259 characters (a longer line does
 //   not scan); a value that a float cannot hold gives 126; text such as "nan"
 //   is no number.
+// - Each read of parameters starts from fresh dimension records, so the
+//   scale factors and digital filter of a data set read earlier into the
+//   same record do not survive.
 // - NP must be a number of points that the file can hold: every point takes
 //   a line of at least one byte, so an NP beyond the file's size is refused
 //   with 115 (after the other checks of the header) before anything is sized
@@ -180,6 +183,7 @@ int NMRGetParSimpson(HWND owner, const char* path, SPECINFO* info) {
   if (!usablePath(path) || !plat::isWritable(info, sizeof *info)) return kInvalidArgument;
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   std::uint64_t size = 0;
   if (!plat::fileSize(file.get(), &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());

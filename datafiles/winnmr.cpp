@@ -26,6 +26,9 @@
 //   "Dspfvs" line without ":" is taken as absent; SF 0 gives 117 like a
 //   missing answer, and SF or ppm limits that give no positive frequency
 //   give 117; limits that are not numbers give 116.
+// - ASCII export: each read of parameters starts from fresh dimension
+//   records, so the scale factors, digital filter and submatrix size of a
+//   data set read earlier into the same record do not survive.
 // - ASCII export: the Point Count must be a number of points that the file
 //   can hold: every value takes a line of at least one byte, and an FID or a
 //   complex spectrum has twice the values, so a count beyond that many bytes
@@ -334,6 +337,7 @@ unsigned seekKind(HANDLE file) {
 }
 
 int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   Label count = seek(file, kLabelPointCount);
   if (!count.found) return kNoSI;
