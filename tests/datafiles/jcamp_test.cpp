@@ -1527,6 +1527,60 @@ void listFiles(const std::string& folder, const std::string& prefix,
   for (const auto& d : dirs) listFiles(folder + "/" + d, prefix + d + "/", out);
 }
 
+// Files that the collection's notes describe but that a copy of it may lack;
+// each is checked when it is there. A Varian VNMR export (ppm, abscissas
+// that are point numbers, one ordinate less than NPOINTS), NUTS exports in
+// ppm, a JEOL file that numbers its abscissas from the last point, and
+// MestReNova files of version 6.0. Values are the loaded ones, Y x YFACTOR.
+struct NotedFile {
+  const char* file;  // under testdata/jcamp
+  int detected;
+  std::vector<std::string> boxes;  // shown while it is loaded
+  long si;
+  double f1, f2;               // Hz
+  std::vector<double> values;  // the first ones
+};
+
+const double kVarianSF = 299.9328561, kNutsSF = 300.149506;
+
+const NotedFile kNotedFiles[] = {
+    {"cheminfo-jcampconverter/misc/varian.jdx", 1, {code(143, 149)}, 16385,
+     16.089531599 * kVarianSF, -0.746542441 * kVarianSF, {-0.017865, 0.049202, 0.000141}},
+    {"cheminfo-jcampconverter/misc/ib_01_01.jdx", 1, {}, 2153, 0.449892 * kNutsSF,
+     3.9512 * kNutsSF, {9198.107286, 9222.890485, 8967.977581}},
+    {"cheminfo-jcampconverter/misc/pa_01_01.jdx", 1, {}, 5288, 4.517287 * kNutsSF,
+     8.8179 * kNutsSF, {17729.950977, 15715.976561, 16073.881653}},
+    {"cheminfo-jcampconverter/jeol.dx", 1, {code(143, 149)}, 16384, 6037.9072694778,
+     -1953.6127495766, {0.0, -0.001308, -0.004121}},
+    {"cheminfo-jcampconverter/mestrec/jcamp-256.jdx", 0, {}, 0, 0, 0, {}},
+    {"cheminfo-jcampconverter/mestrec/jcamp-difdup.jdx", 0, {}, 0, 0, 0, {}},
+};
+
+TEST(JcampRealData, FilesOfOtherWriters) {
+  std::string testdata;
+  QTEST_REQUIRE_TESTDATA(testdata);
+  int present = 0;
+  for (const auto& c : kNotedFiles) {
+    std::string path = jcampDir(testdata) + c.file;
+    if (!qtest::fileExists(path)) continue;
+    ++present;
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(NMRIsJCAMP(path.c_str()), c.detected);
+    if (!c.detected) continue;
+    Spectrum s;
+    qtest::UiCapture ui;
+    ASSERT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
+    EXPECT_EQ(boxCodes(ui), c.boxes);
+    EXPECT_EQ(s.GetSI(), c.si);
+    EXPECT_NEAR(s.GetF1(), c.f1, 1e-3 * std::fabs(c.f1) + 1e-3);
+    EXPECT_NEAR(s.GetF2(), c.f2, 1e-3 * std::fabs(c.f2) + 1e-3);
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_NEAR(s.GetRealInt(static_cast<long>(i)), c.values[i], 1e-5 * std::fabs(c.values[i]) + 2e-6)
+          << "point " << i;
+  }
+  if (present == 0) GTEST_SKIP() << "none of the files of other writers is in this copy of the data";
+}
+
 TEST(JcampRealData, NoFileIsLeftOut) {
   std::string testdata;
   QTEST_REQUIRE_TESTDATA(testdata);
@@ -1536,6 +1590,7 @@ TEST(JcampRealData, NoFileIsLeftOut) {
   for (const auto& f : files) {
     bool listed = false;
     for (const auto& c : kRealFiles) listed = listed || f == c.file;
+    for (const auto& c : kNotedFiles) listed = listed || f == c.file;
     EXPECT_TRUE(listed) << f << " is not in the table of real files";
   }
 }
