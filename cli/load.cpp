@@ -42,8 +42,17 @@ bool load(const std::string& path, DataSet& out) {
     std::fprintf(stderr, "quintar: %s: not enough memory for %zu points\n", path.c_str(), n);
     return false;
   }
-  return NMRReadSpectrum(path.c_str(), &out.info, out.real.data(),
-                         out.imag.empty() ? nullptr : out.imag.data()) == 1;
+  if (NMRReadSpectrum(path.c_str(), &out.info, out.real.data(),
+                      out.imag.empty() ? nullptr : out.imag.data()) != 1)
+    return false;
+  // The stored intensity scale factor, as the spectrum object applies it: of
+  // the acquisition for an FID, of the processing for a spectrum.
+  float nc = out.info.GetNC((df & DF_FID) ? 1 : 2);
+  if (nc != 1.0f) {
+    for (float& v : out.real) v *= nc;
+    for (float& v : out.imag) v *= nc;
+  }
+  return true;
 }
 
 }  // namespace cli

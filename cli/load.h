@@ -1,5 +1,6 @@
 // Loading a data set through Convera's public functions, as the spectrum
-// object does: detect, read the parameters, size the buffers, read.
+// object does: detect, read the parameters, size the buffers, read, apply
+// the stored intensity scale factor.
 #pragma once
 
 #include <string>

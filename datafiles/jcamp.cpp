@@ -8,11 +8,13 @@
 //   characters per piece, no piece when fewer than 2 bytes remain). When it
 //   returns, the file is positioned after the last line it took, as the line
 //   reader would have left it.
-// - The x-sequence and Y-check findings are shown (each one once) and do not
-//   fail the read by themselves, but they no longer hide a wrong number of
-//   points: a block that stored fewer points than expected fails with 153
-//   also after such a finding, so missing ordinates are never reported as a
-//   successful read. A Y-check value that differs from the previous line's
+// - The x-sequence and Y-check findings are shown (each one once) and the
+//   block is then read as decoded: after such a finding the number of points
+//   is not checked (writers that number their abscissas in their own way,
+//   such as Varian's VNMR, also store one ordinate less than NPOINTS), and
+//   the points that the block did not reach keep what the caller's buffer
+//   held. Without a finding a block that stored fewer points than expected
+//   fails with 153. A Y-check value that differs from the previous line's
 //   last ordinate still takes that point's place, so it is counted once.
 // - The Y-check compares with a relative tolerance of 1e-9, so that decimal
 //   DIF sums are not reported for their rounding.
@@ -31,6 +33,14 @@
 //   blocks write them; a point must be followed by a digit.
 // - nxval in plain mode: an exponent takes an optional sign ("E15" is 10 to
 //   the 15th); a token that begins with "E" or "e" has no mantissa and is 0.
+// - NPOINTS that the file cannot hold is refused as an invalid SI (115)
+//   before anything is sized from it: a file that claims 200 million points
+//   in a few hundred bytes would otherwise have the loader allocate 800 MB.
+//   Every ordinate takes at least one byte unless a DUP count repeats it, so
+//   NPOINTS up to the number of bytes after the XYDATA record is taken as it
+//   is; a larger NPOINTS is checked by counting the block's ordinates (DUP
+//   counts included, nothing stored), which must reach it. A DUP-compressed
+//   block that really holds a million points in a few kilobytes is read.
 // - NPOINTS above the largest 32-bit count is refused as an invalid SI (115);
 //   FIRSTX or LASTX that are not finite floats, or that are equal once
 //   rounded to float, are invalid limits (116); an observe frequency that is
@@ -39,6 +49,21 @@
 //   (DQD)" is simultaneous); no third keyword is recognised, so SEQUENTIAL
 //   is refused for an FID and accepted (mode 0) for a spectrum.
 // - ModTime is set only after a successful read.
+// - YFACTOR becomes the record's intensity scale factor (of the FID or of
+//   the spectrum, by the kind of data), which the loader applies, so that a
+//   spectrum holds the file's values Y = stored ordinate x YFACTOR. The data
+//   reader keeps the ordinates as stored. A file without YFACTOR has the
+//   factor 1; one whose YFACTOR is 0 or not a finite float is refused with
+//   183 ("invalid YFACTOR").
+// - Abscissas in ppm (XUNITS PPM, in any case, as NUTS, Varian and others
+//   write them) are converted to Hz with the observe frequency: FIRSTX and
+//   LASTX times SF give F1 and F2. Such a file needs a usable observe
+//   frequency before its limits mean anything (117 otherwise). The block's
+//   x-sequence check compares the file's own abscissas with FIRSTX and LASTX
+//   as the file writes them, in ppm. Other units are taken as Hz, as before.
+// - Each read of parameters starts from fresh dimension records, so the
+//   nucleus, scale factors, digital filter and acquisition mode of a data set
+//   read earlier into the same record do not survive.
 
 #include <cfloat>
 #include <climits>
@@ -262,6 +287,22 @@ inline __attribute__((always_inline)) int scanToken(const char*& text, double& v
   return 1;
 }
 
+// Copies a line piece into the line area as the block decoder reads it: at
+// most kLineSize - 1 characters, up to a NUL, without its line end, padded
+// with zeros for the word reads of the token decoder. Returns the first
+// character after leading blanks.
+const char* takeLine(const char* piece, std::size_t length, char* line) {
+  if (length > static_cast<std::size_t>(kLineSize - 1)) length = kLineSize - 1;
+  std::memcpy(line, piece, length);
+  std::memset(line + length, 0, kLineArea - kLineSize + 1);
+  if (const void* nul = std::memchr(line, 0, length))
+    length = static_cast<std::size_t>(static_cast<const char*>(nul) - line);
+  while (length > 0 && isLineEnd(line[length - 1])) line[--length] = 0;
+  const char* p = line;
+  while (isBlank(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 std::size_t pieceLength(const char* p, std::size_t available, std::size_t limit) {
@@ -317,14 +358,7 @@ unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams&
   const char* piece = nullptr;
   std::size_t length = 0;
   while (status == kOk && lines.next(&piece, &length)) {
-    if (length > static_cast<std::size_t>(kLineSize - 1)) length = kLineSize - 1;
-    std::memcpy(line, piece, length);
-    std::memset(line + length, 0, kLineArea - kLineSize + 1);
-    if (const void* nul = std::memchr(line, 0, length))
-      length = static_cast<std::size_t>(static_cast<const char*>(nul) - line);
-    while (length > 0 && isLineEnd(line[length - 1])) line[--length] = 0;
-    const char* p = line;
-    while (isBlank(*p)) ++p;
+    const char* p = takeLine(piece, length, line);
     if (*p == '#') break;
 
     double v = 0;
@@ -398,10 +432,46 @@ unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams&
   if (status == kOk) {
     if (xBad) report(kJcampCtxBlock, kJcampXSequence);
     if (yBad) report(kJcampCtxBlock, kJcampYCheck);
-    if (count != nPoints) status = kJcampPointCount;
+    if (!xBad && !yBad && count != nPoints) status = kJcampPointCount;
   }
   if (stored) *stored = static_cast<long>(count);
   return status;
+}
+
+long long countOrdinates(LineSource& lines, char* line, long long limit) {
+  if (!line || limit <= 0) return 0;
+  long long count = 0;
+  bool difMode = false;
+  const char* piece = nullptr;
+  std::size_t length = 0;
+  while (count < limit && lines.next(&piece, &length)) {
+    const char* p = takeLine(piece, length, line);
+    if (*p == '#') break;
+    double v = 0;
+    long n = 0;
+    int r = scanToken<true>(p, v, n, true);
+    if (r == 0) continue;
+    if (r < 0 || n != 1) break;  // where the decoder ends with 142 or 146
+    r = scanToken<true>(p, v, n, true);
+    if (r == 0) continue;
+    if (r < 0 || n < 0) break;  // 142, 150
+    if (difMode && count > 0) --count;  // the Y check value
+    bool lastDif = false;
+    bool end = false;
+    for (;;) {
+      const bool dif = n < 0;
+      const auto times = static_cast<unsigned long long>(dif ? -static_cast<long long>(n) : n);
+      if (times >= static_cast<unsigned long long>(limit - count)) return limit;
+      count += static_cast<long long>(times);
+      if (times > 0) lastDif = dif;
+      r = scanToken<true>(p, v, n, true);
+      if (r < 0) end = true;
+      if (r <= 0 || n == 0) break;
+    }
+    if (end) break;
+    difMode = lastDif;
+  }
+  return count < limit ? count : limit;
 }
 
 }  // namespace jcamp
@@ -504,6 +574,32 @@ float toFloat(double v) {
   return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : std::numeric_limits<float>::quiet_NaN();
 }
 
+// 0 when the XY block of the file can hold `n` points, else the status:
+// 115 when it cannot, 184 without XYDATA, 186 without memory for counting.
+int holdsPoints(HANDLE file, long long n, char* value) {
+  if (!record(file, kJcampLabelXYData, value)) return kJcampNoXYData;
+  std::int64_t position = 0;
+  std::uint64_t size = 0;
+  std::uint64_t after = 0;  // bytes after the XYDATA record
+  if (plat::seekFile(file, 0, plat::Seek::Current, &position) && position >= 0 &&
+      plat::fileSize(file, &size) && size > static_cast<std::uint64_t>(position))
+    after = size - static_cast<std::uint64_t>(position);
+  if (static_cast<std::uint64_t>(n) <= after) return kOk;
+  plat::WorkArea line(kLineArea);
+  plat::WorkArea buffer(kReadSize);
+  if (!line || !buffer) return kJcampNoMemory;
+  FileLines lines(file, buffer.get(), kReadSize);
+  return jcamp::countOrdinates(lines, line.get(), n) < n ? kBadSI : kOk;
+}
+
+// Whether the file's abscissas are in ppm (its XUNITS record says PPM).
+bool abscissasInPpm(HANDLE file, char* value) {
+  if (!record(file, kJcampLabelXUnits, value)) return false;
+  normaliseLabel(value);
+  std::string ppm = text(kJcampUnitPpm);
+  return !ppm.empty() && std::strncmp(value, ppm.c_str(), ppm.size()) == 0;
+}
+
 }  // namespace
 }  // namespace cv
 
@@ -529,6 +625,7 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
   if (!info || !plat::isWritable(info, sizeof *info)) return kInvalidPointer;
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   HANDLE f = file.get();
   char value[kWorkSize];
@@ -585,21 +682,35 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
   if (!record(f, kJcampLabelObserveFreq, value)) return kJcampNoObserveFreq;
   double sf = std::strtod(value, nullptr);
   if (!record(f, kJcampLabelFirstX, value)) return kJcampNoFirstX;
-  float firstX = toFloat(std::strtod(value, nullptr));
+  double first = std::strtod(value, nullptr);
   if (!record(f, kJcampLabelLastX, value)) return kJcampNoLastX;
-  float lastX = toFloat(std::strtod(value, nullptr));
+  double last = std::strtod(value, nullptr);
   if (!record(f, kJcampLabelXFactor, value)) return kJcampNoXFactor;
 
   if (n < 2 || n > INT_MAX) return kBadSI;
-  if (!std::isfinite(firstX) || !std::isfinite(lastX) || firstX == lastX) return kBadLimits;
   float sfFloat = toFloat(sf);
+  if (abscissasInPpm(f, value)) {
+    if (!(sfFloat > 0)) return kBadSF;
+    first *= sf;
+    last *= sf;
+  }
+  float firstX = toFloat(first);
+  float lastX = toFloat(last);
+  if (!std::isfinite(firstX) || !std::isfinite(lastX) || firstX == lastX) return kBadLimits;
   if (!(sfFloat > 0)) return kBadSF;
+  float yFactor = 1;
+  if (record(f, kJcampLabelYFactor, value)) {
+    yFactor = toFloat(std::strtod(value, nullptr));
+    if (!std::isfinite(yFactor) || yFactor == 0) return kJcampBadYFactor;
+  }
+  if (int st = holdsPoints(f, n, value)) return st;
 
   info->SetSI(static_cast<long>(n), 1);
   info->SetTD(static_cast<long>(n), 1);
   info->SetSF(sfFloat, 1);
   info->SetF1(firstX, 1);
   info->SetF2(lastX, 1);
+  info->SetNC(fid ? 1 : 2, yFactor);
   info->SetDataFormat(format);
   return kOk;
 }
@@ -625,10 +736,18 @@ int NMRReadJCAMP(const char* path, SPECINFO* info, float* real, float* /*imag*/)
   if (!record(f, kJcampLabelXFactor, value)) return kJcampNoXFactor;
   float xFactor = toFloat(std::strtod(value, nullptr));
   if (cls != DataClass::XYData) return kPrematureEnd;
+  // The block's abscissas are checked against the limits in the file's own
+  // unit: the record holds Hz, a ppm file writes ppm.
+  float firstX = info->GetF1(1), lastX = info->GetF2(1);
+  if (abscissasInPpm(f, value)) {
+    if (!record(f, kJcampLabelFirstX, value)) return kJcampNoFirstX;
+    firstX = toFloat(std::strtod(value, nullptr));
+    if (!record(f, kJcampLabelLastX, value)) return kJcampNoLastX;
+    lastX = toFloat(std::strtod(value, nullptr));
+  }
   if (!record(f, kJcampLabelXYData, value)) return kJcampNoXYData;
 
-  unsigned status =
-      Jcamp_evalXYBlock(f, real, info->GetF1(1), info->GetF2(1), si, xFactor, 1.0f, 0, 1);
+  unsigned status = Jcamp_evalXYBlock(f, real, firstX, lastX, si, xFactor, 1.0f, 0, 1);
   if (status == kOk) info->SetModTime(GetTimeLastModified(path));
   return static_cast<int>(status);
 }

@@ -36,6 +36,7 @@ enum JcampStatus : int {
   kJcampNoFirstX = 178,
   kJcampNoLastX = 180,
   kJcampNoXFactor = 182,
+  kJcampBadYFactor = 183,
   kJcampNoXYData = 184,
   kJcampNoXYPoints = 185,
   kJcampNoMemory = 186,
@@ -57,10 +58,13 @@ enum JcampText : int {
   kJcampLabelFirstX = 1209,
   kJcampLabelLastX = 1210,
   kJcampLabelXFactor = 1211,
+  kJcampLabelXUnits = 1212,
+  kJcampLabelYFactor = 1213,
   kJcampTypeFid = 1220,  // normalised DATA TYPE values
   kJcampTypeSpectrum = 1221,
   kJcampModeSimultaneous = 1222,  // normalised .ACQUISITION MODE values
   kJcampModeSingle = 1223,
+  kJcampUnitPpm = 1224,  // normalised XUNITS value
   kJcampClassXYData = 1230,  // raw DATA CLASS values, in the order tried
   kJcampClassXYPoints = 1231,
   kJcampClassPeakTable = 1232,
@@ -133,6 +137,12 @@ struct BlockParams {
 // reported here (context 143); the status is returned.
 CONVERA_API unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams& params,
                                  long* stored);
+
+// The number of ordinates of a block as the block decoder would store them
+// (DUP counts and Y-check values included), without storing them, up to the
+// line that would end the decoder with an error; at most `limit`, where it
+// stops. `line` is a work area of kLineArea bytes.
+CONVERA_API long long countOrdinates(LineSource& lines, char* line, long long limit);
 
 // One token: 1 with the value and count and `*text` moved to the next
 // token, 0 when the text holds no further token (count 0), -1 when the token

@@ -11,9 +11,17 @@
 //   included). A record that cannot be allocated gives 258.
 // - A value that a float cannot hold gives 126; text such as "nan" is no
 //   number.
+// - Each read of parameters starts from fresh dimension records, so the
+//   scale factors and digital filter of a data set read earlier into the
+//   same record do not survive.
+// - SI must be a number of points that the file can hold: every value takes
+//   a line of at least one byte, so an SI beyond the file's size is refused
+//   with 115 (after the other checks of the header) before anything is sized
+//   from it. A file whose size cannot be had gives the system's error.
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,6 +90,7 @@ int NMRGetParQuintar(const char* path, SPECINFO* info) {
   if (!usablePath(path) || !plat::isWritable(info, sizeof *info)) return kInvalidArgument;
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   TextLines in(file.get());
   Header h = readHeader(in);
@@ -89,6 +98,9 @@ int NMRGetParQuintar(const char* path, SPECINFO* info) {
   float sf = 0, f1 = 0, f2 = 0;
   if (h.f1 == h.f2 || !asFloat(h.f1, &f1) || !asFloat(h.f2, &f2)) return kBadLimits;
   if (!asFloat(h.sf, &sf) || !(sf > 0)) return kBadSF;
+  std::uint64_t size = 0;
+  if (!plat::fileSize(file.get(), &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());
+  if (static_cast<std::uint64_t>(h.si) > size) return kBadSI;
   info->SetSI(h.si, 1);
   info->SetTD(h.si, 1);
   info->SetSF(sf, 1);

@@ -15,9 +15,17 @@
 // - Data lines are whole lines of at most 259 characters (a longer line does
 //   not scan); a value that a float cannot hold gives 126; text such as "nan"
 //   is no number.
+// - Each read of parameters starts from fresh dimension records, so the
+//   scale factors and digital filter of a data set read earlier into the
+//   same record do not survive.
+// - NP must be a number of points that the file can hold: every point takes
+//   a line of at least one byte, so an NP beyond the file's size is refused
+//   with 115 (after the other checks of the header) before anything is sized
+//   from it. A file whose size cannot be had gives the system's error.
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -83,7 +91,7 @@ const char* valueOf(const char* line, const char* norm, int id) {
   return nullptr;
 }
 
-int readHeader(HWND owner, HANDLE file, SPECINFO* info) {
+int readHeader(HWND owner, HANDLE file, std::uint64_t size, SPECINFO* info) {
   TextLines lines(file);
   char line[kLine], norm[kLine];
   bool cut = false;
@@ -122,6 +130,7 @@ int readHeader(HWND owner, HANDLE file, SPECINFO* info) {
   if (np < 2 || np > 0x7FFFFFFF) return kBadSI;
   float width = 0;
   if (!asFloat(sw, &width) || !(width > 0)) return kInvalidSW;
+  if (static_cast<std::uint64_t>(np) > size) return kBadSI;
   info->SetSI(np, 1);
   info->SetTD(np, 1);
   info->SetSF(sf, 1);
@@ -174,8 +183,11 @@ int NMRGetParSimpson(HWND owner, const char* path, SPECINFO* info) {
   if (!usablePath(path) || !plat::isWritable(info, sizeof *info)) return kInvalidArgument;
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
-  return readHeader(owner, file.get(), info);
+  std::uint64_t size = 0;
+  if (!plat::fileSize(file.get(), &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());
+  return readHeader(owner, file.get(), size, info);
 }
 
 int NMRReadSimpson(const char* path, SPECINFO* info, float* real, float* imag) {

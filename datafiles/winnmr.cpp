@@ -26,6 +26,15 @@
 //   "Dspfvs" line without ":" is taken as absent; SF 0 gives 117 like a
 //   missing answer, and SF or ppm limits that give no positive frequency
 //   give 117; limits that are not numbers give 116.
+// - ASCII export: each read of parameters starts from fresh dimension
+//   records, so the scale factors, digital filter and submatrix size of a
+//   data set read earlier into the same record do not survive.
+// - ASCII export: the Point Count must be a number of points that the file
+//   can hold: every value takes a line of at least one byte, and an FID or a
+//   complex spectrum has twice the values, so a count beyond that many bytes
+//   is refused with 115 (after the other checks of the header) before
+//   anything is sized from it. A file whose size cannot be had gives the
+//   system's error.
 // - ASCII data lines are whole lines: a value is a number at the start of a
 //   line of at most 99 characters (a longer line does not scan, rather than
 //   being read as two values); a blank line between values is a line that
@@ -328,6 +337,7 @@ unsigned seekKind(HANDLE file) {
 }
 
 int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   Label count = seek(file, kLabelPointCount);
   if (!count.found) return kNoSI;
@@ -405,6 +415,11 @@ int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
   if (!asFloat(f1, &left) || !asFloat(f2, &right) ||
       !asFloat((f1 - f2) / static_cast<double>(n), &inc))
     return kBadLimits;
+
+  std::uint64_t size = 0;
+  if (!plat::fileSize(file, &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());
+  const std::uint64_t values = static_cast<std::uint64_t>(n) * ((kind & (DF_FID | DF_COMPLEX)) ? 2 : 1);
+  if (values > size) return kBadSI;
 
   info->SetSI(n, 1);
   info->SetTD(n, 1);

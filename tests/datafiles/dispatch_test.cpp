@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "datafiles/generators.h"
+#include "datafiles/specinfo.h"
+#include "support/faults.h"
 #include "support/capture.h"
 #include "support/files.h"
 #include "support/module_names.h"
@@ -51,6 +55,65 @@ TEST(DataFileNames, CompanionNames) {
   char out[260];
   EXPECT_EQ(MakeFileName(out, longPath.c_str(), 8), 1);
   EXPECT_STREQ(out, "");
+}
+
+// The parameter readers of the text formats start from fresh dimension
+// records: nothing of a TopSpin FID read earlier into the same record (its
+// nucleus, scale factors, digital filter, submatrix size) survives into a
+// data set that states none of it.
+TEST(TextReaders, StartFromFreshDimensionRecords) {
+  qtest::TempDir dir;
+  const char sep = dir.path().find('/') != std::string::npos ? '/' : '\\';
+  auto at = [&](std::string rel) {
+    for (char& c : rel)
+      if (c == '/') c = sep;
+    return dir.path() + sep + rel;
+  };
+  for (const char* folder : {"1", "1/pdata", "1/pdata/1"})
+    qtest::realOps().createDirectory(at(folder).c_str());
+  qtest::writeBytes(at("1/acqus"),
+                    "##TITLE= acqus\n##JCAMPDX= 5.0\n##$SFO1= 100.6\n##$SW_h= 8000\n##$TD= 8\n"
+                    "##$AQ_mod= 3\n##$DECIM= 32\n##$DSPFVS= 10\n##$NC= 2\n##$NUCLEUS= <13C>\n"
+                    "##END=\n");
+  qtest::writeBytes(at("1/pdata/1/procs"),
+                    "##TITLE= procs\n##JCAMPDX= 5.0\n##$OFFSET= 12\n##$SI= 4\n##$NC_proc= -2\n"
+                    "##$XDIM= 64\n##END=\n");
+  qtest::writeBytes(at("1/fid"), std::string(64, '\0'));
+  SPECINFO topspin;
+  ASSERT_EQ(NMRGetParXWinNMR(at("1/fid").c_str(), &topspin), 0);
+  ASSERT_NE(topspin.GetNucleus(1), 0);
+  ASSERT_NE(topspin.GetDigFilter(1), 0.0f);
+
+  const std::vector<float> values = gen::ramp(16);
+  qtest::writeBytes(at("sim.spe"),
+                    gen::simpson({"NP=16", "SW=1000", "TYPE=SPE", "REF=400"}, values, values));
+  qtest::writeBytes(at("spec.dat"), gen::quintar(16, 400, 100, 800, -800, values));
+  qtest::writeBytes(at("export.txt"),
+                    gen::asciiExport(gen::asciiSpectrumHeader(16, 800, -800, 400), values));
+  struct Case {
+    const char* name;
+    std::function<int(SPECINFO*)> read;
+  };
+  const Case cases[] = {
+      {"SIMPSON", [&](SPECINFO* s) { return NMRGetParSimpson(nullptr, at("sim.spe").c_str(), s); }},
+      {"Quintar", [&](SPECINFO* s) { return NMRGetParQuintar(at("spec.dat").c_str(), s); }},
+      {"WinNMR ASCII",
+       [&](SPECINFO* s) { return NMRGetParASCIIWinNMR(nullptr, at("export.txt").c_str(), s); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SPECINFO info = topspin;
+    ASSERT_EQ(c.read(&info), 0);
+    EXPECT_EQ(info.GetDimension(), 1u);
+    EXPECT_EQ(info.GetSI(1), 16);
+    EXPECT_EQ(info.GetNucleus(1), 0);
+    EXPECT_EQ(info.GetNC(1), 1.0f);
+    EXPECT_EQ(info.GetNC(2), 1.0f);
+    EXPECT_EQ(info.GetDigDecim(1), 1u);
+    EXPECT_EQ(info.GetDigFirmware(1), 0u);
+    EXPECT_EQ(info.GetDigFilter(1), 0.0f);
+    EXPECT_EQ(info.GetXDIM(1), 0);
+  }
 }
 
 struct Report {

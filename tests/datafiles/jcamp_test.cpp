@@ -16,6 +16,7 @@
 #include "datafiles/convera.h"
 #include "datafiles/jcamp_internal.h"
 #include "datafiles/specinfo.h"
+#include "spectrum/spectrum.h"
 #include "support/capture.h"
 #include "support/faults.h"
 #include "support/files.h"
@@ -129,6 +130,12 @@ BlockRun runBlock(const std::string& block, float firstX, float lastX, long nPoi
 std::vector<float> range(float from, int n) {
   std::vector<float> v;
   for (int i = 0; i < n; ++i) v.push_back(from + static_cast<float>(i));
+  return v;
+}
+
+// `v` followed by `n` points that the reader left as the test filled them.
+std::vector<float> withTail(std::vector<float> v, int n) {
+  v.insert(v.end(), static_cast<std::size_t>(n), -12345.0f);
   return v;
 }
 
@@ -453,24 +460,40 @@ TEST(JcampBlock, FindingsAndErrors) {
        0,
        range(0, 11),
        {x149}},
-      // ... but they do not hide missing points.
+      // After a finding the number of points is not checked: what the block
+      // did not reach keeps the buffer's value.
       {"x-sequence with a point missing",
        "1000 0 1 2 3 4\r\n400 5 6 7 8 9\r\n",
        1000,
        0,
        11,
-       153,
-       {},
+       0,
+       withTail(range(0, 10), 1),
        {x149}},
       {"missing value ends its line",
        "1000 0 1 ? 3 4\r\n500 5 6 7 8 9\r\n0 10\r\n",
        1000,
        0,
        11,
-       153,
-       {},
+       0,
+       withTail({0, 1, 5, 6, 7, 8, 9, 10}, 3),
        {x149}},
-      {"a line cut by the line length", longLine + "\r\n", 0, 149, 150, 153, {}, {x149}},
+      {"a line cut by the line length",
+       longLine + "\r\n",
+       0,
+       149,
+       150,
+       0,
+       withTail(std::vector<float>(149, 1.0f), 1),
+       {x149}},
+      {"bad Y check with a point missing",
+       "0A0N\r\n1A6\r\n",
+       0,
+       3,
+       4,
+       0,
+       {10, 16, -12345, -12345},
+       {y151}},
       // Errors.
       {"one ordinate too many",
        "1000 0 1 2 3 4\r\n500 5 6 7 8 9\r\n0 10 11\r\n",
@@ -692,8 +715,10 @@ TEST(JcampBlock, FileAndMemoryAgree) {
     memoryStatus = cv::jcamp::decodeBlock(lines, line, fromMemory.data(), params, nullptr);
     memoryBoxes = boxCodes(ui);
   }
-  // Lines cut by the line limit lose an ordinate to the abscissa each.
-  EXPECT_EQ(fileStatus, 153u);
+  // Lines cut by the line limit lose an ordinate to the abscissa each, which
+  // the x-sequence check shows.
+  EXPECT_EQ(fileStatus, 0u);
+  EXPECT_EQ(fileBoxes, std::vector<std::string>{code(143, 149)});
   EXPECT_EQ(fileStatus, memoryStatus);
   EXPECT_EQ(fileBoxes, memoryBoxes);
   EXPECT_EQ(fromFile, fromMemory);
@@ -701,7 +726,8 @@ TEST(JcampBlock, FileAndMemoryAgree) {
 }
 
 // Every prefix of a block decodes without leaving the buffer; only the
-// whole block is complete.
+// whole block is complete, and a shorter one is accepted only with a
+// finding shown (its last line cut inside the abscissa).
 TEST(JcampBlock, EveryPrefixOfABlock) {
   std::vector<long long> y;
   for (int i = 0; i < 300; ++i) y.push_back((i % 17) * (i % 5 == 0 ? 1000 : -3) + (i / 40) * 7);
@@ -720,12 +746,55 @@ TEST(JcampBlock, EveryPrefixOfABlock) {
     qtest::UiCapture ui;
     unsigned status = cv::jcamp::decodeBlock(lines, line, out.data(), params, nullptr);
     if (len < lastLine) {
-      EXPECT_EQ(status, 153u) << "prefix " << len;
+      EXPECT_EQ(status, ui.boxes().empty() ? 153u : 0u) << "prefix " << len;
     } else if (len >= lastToken) {
       EXPECT_EQ(status, 0u) << "prefix " << len;
     } else {
       EXPECT_TRUE(status == 0u || status == 153u) << "prefix " << len << " status " << status;
     }
+  }
+}
+
+// The ordinates of a block counted without storing them, as the block
+// decoder counts what it stores, up to the line where it would fail.
+TEST(JcampBlock, CountsOrdinatesWithoutStoringThem) {
+  struct Case {
+    const char* name;
+    std::string block;
+    long long limit;
+    long long count;
+  };
+  const Case cases[] = {
+      {"AFFN", kAffn11, 100, 11},
+      {"DIFDUP with Y checks", kBlock, 100, 11},
+      {"DUP", "0A2T3\r\n", 100, 23},
+      {"SQZ zero with DUP", "0@U\r\n", 100, 3},
+      // 9000 points, then the Y check in their last place and 2 more.
+      {"DIF DUP then a Y check", "0@JZ999\r\n8999@JT\r\n", 100000, 9000 + 2},
+      {"comments and blank lines", "$$ x\r\n\r\n1000\r\n" + kAffn11, 100, 11},
+      {"ends at the next record", kAffn11 + "##END=\r\n0 1 2\r\n", 100, 11},
+      {"missing value ends its line", "0 1 ? 3\r\n2 4\r\n", 100, 2},
+      {"stops at the limit", "0@Z99999999999999\r\n", 1000000, 1000000},
+      {"invalid token ends the block", "0 1 2\r\n2 3 ! 4\r\n3 5\r\n", 100, 3},
+      {"first ordinate DIF ends the block", "0 1 2\r\n2 J1\r\n3 5\r\n", 100, 2},
+      {"abscissa with DUP ends the block", "0 1 2\r\n2T 1\r\n", 100, 2},
+      {"empty", "", 100, 0},
+  };
+  for (const auto& c : cases) {
+    cv::jcamp::MemoryLines lines(c.block.data(), c.block.size());
+    char line[cv::jcamp::kLineArea];
+    EXPECT_EQ(cv::jcamp::countOrdinates(lines, line, c.limit), c.count) << c.name;
+    if (c.count == c.limit) continue;
+    // The decoder stores as many (its findings and status aside).
+    cv::jcamp::MemoryLines again(c.block.data(), c.block.size());
+    cv::jcamp::BlockParams params;
+    params.lastX = static_cast<float>(c.limit - 1);
+    params.nPoints = static_cast<long>(c.limit);
+    std::vector<float> y(static_cast<std::size_t>(c.limit));
+    long stored = -1;
+    qtest::UiCapture ui;
+    cv::jcamp::decodeBlock(again, line, y.data(), params, &stored);
+    EXPECT_EQ(stored, c.count) << c.name;
   }
 }
 
@@ -817,6 +886,10 @@ TEST(JcampParams, StatusOfEachRecord) {
       {"NPOINTS text", {{"NPOINTS", "many"}}, 115},
       {"NPOINTS beyond 32 bits", {{"NPOINTS", "3000000000"}}, 115},
       {"NPOINTS written as a real", {{"NPOINTS", "11.000000000"}}, 0, 0x22, 1},
+      // The block after the XYDATA record has 33 bytes and 11 ordinates.
+      {"NPOINTS up to the block's bytes", {{"NPOINTS", "33"}}, 0, 0x22, 1},
+      {"NPOINTS beyond the block's ordinates and bytes", {{"NPOINTS", "34"}}, 115},
+      {"NPOINTS of 200 million", {{"NPOINTS", "200000000"}}, 115},
       {"equal limits", {{"LASTX", "1000"}}, 116},
       {"limits equal as floats", {{"LASTX", "1000.00001"}}, 116},
       {"limit beyond float", {{"FIRSTX", "1e300"}}, 116},
@@ -864,6 +937,147 @@ TEST(JcampParams, LabelsAreMatchedNormalised) {
   EXPECT_FLOAT_EQ(r.info.GetSF(1), 100.4f);
 }
 
+// Abscissas in ppm are converted to Hz with the observe frequency (400.13
+// MHz in the fixture); any other unit is taken as Hz.
+TEST(JcampParams, AbscissaUnits) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, const char*>> changes;
+    int status;
+    double f1 = 0, f2 = 0;  // Hz, when status is 0
+  };
+  const Case cases[] = {
+      {"no XUNITS", {}, 0, 1000, 0},
+      {"HZ", {{"XUNITS", "HZ"}}, 0, 1000, 0},
+      {"PPM", {{"XUNITS", "PPM"}, {"FIRSTX", "2.5"}}, 0, 2.5 * 400.13, 0},
+      {"ppm in lower case, ascending",
+       {{"XUNITS", "ppm"}, {"FIRSTX", "0.449892"}, {"LASTX", "3.9512"}},
+       0,
+       0.449892 * 400.13,
+       3.9512 * 400.13},
+      {"Ppm with blanks and a comment",
+       {{"XUNITS", " Ppm  $$ chemical shift"}, {"FIRSTX", "-1"}, {"LASTX", "12"}},
+       0,
+       -400.13,
+       12 * 400.13},
+      {"another unit", {{"XUNITS", "1/CM"}}, 0, 1000, 0},
+      {"ppm without observe frequency", {{"XUNITS", "PPM"}, {".OBSERVE FREQUENCY", nullptr}}, 175},
+      {"ppm with observe frequency 0", {{"XUNITS", "PPM"}, {".OBSERVE FREQUENCY", "0"}}, 117},
+      {"ppm with observe frequency not a number",
+       {{"XUNITS", "PPM"}, {".OBSERVE FREQUENCY", "nan"}},
+       117},
+      {"ppm beyond float in Hz", {{"XUNITS", "PPM"}, {"FIRSTX", "1e37"}}, 116},
+      {"ppm limits equal", {{"XUNITS", "PPM"}, {"FIRSTX", "0"}}, 116},
+  };
+  qtest::TempDir dir;
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("units" + std::to_string(k++) + ".dx");
+    qtest::writeBytes(path, jcampText(changed(c.changes)));
+    SPECINFO info;
+    qtest::UiCapture ui;
+    ASSERT_EQ(NMRGetParJCAMP(path.c_str(), &info), c.status);
+    EXPECT_TRUE(ui.boxes().empty());
+    if (c.status != 0) continue;
+    EXPECT_FLOAT_EQ(info.GetF1(1), static_cast<float>(c.f1));
+    EXPECT_FLOAT_EQ(info.GetF2(1), static_cast<float>(c.f2));
+    EXPECT_FLOAT_EQ(info.GetSF(1), 400.13f);
+  }
+}
+
+// YFACTOR is the record's intensity scale factor, of the spectrum or of the
+// FID by the kind of data.
+TEST(JcampParams, YFactorIsTheScaleFactor) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, const char*>> changes;
+    int status;
+    float ncFid = 1, ncSpectrum = 1;
+  };
+  const Case cases[] = {
+      {"1", {}, 0, 1, 1},
+      {"none", {{"YFACTOR", nullptr}}, 0, 1, 1},
+      {"fraction", {{"YFACTOR", "1.267406"}}, 0, 1, 1.267406f},
+      {"large, with a comment", {{"YFACTOR", " 29670.15003 $$ 16 bit"}}, 0, 1, 29670.15003f},
+      {"exponent", {{"YFACTOR", "9.5367E-7"}}, 0, 1, 9.5367e-7f},
+      {"negative", {{"YFACTOR", "-2"}}, 0, 1, -2},
+      {"FID", {{"DATA TYPE", "NMR FID"}, {"YFACTOR", "0.5"}}, 0, 0.5f, 1},
+      {"0", {{"YFACTOR", "0"}}, 183},
+      {"no number", {{"YFACTOR", "many"}}, 183},
+      {"not a number", {{"YFACTOR", "nan"}}, 183},
+      {"beyond float", {{"YFACTOR", "1e39"}}, 183},
+      {"below float", {{"YFACTOR", "1e-50"}}, 183},
+  };
+  qtest::TempDir dir;
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("yfactor" + std::to_string(k++) + ".dx");
+    qtest::writeBytes(path, jcampText(changed(c.changes)));
+    SPECINFO info;
+    ASSERT_EQ(NMRGetParJCAMP(path.c_str(), &info), c.status);
+    if (c.status != 0) continue;
+    EXPECT_EQ(info.GetNC(1), c.ncFid);
+    EXPECT_EQ(info.GetNC(2), c.ncSpectrum);
+  }
+}
+
+// Each read starts from fresh dimension records: nothing of a data set read
+// earlier into the same record (a TopSpin FID with its nucleus, scale
+// factors and digital filter, or a JCAMP-DX FID acquired simultaneously)
+// survives into a spectrum that states none of it.
+TEST(JcampParams, NothingOfAnEarlierDataSetSurvives) {
+  qtest::TempDir dir;
+  const char sep = dir.path().find('/') != std::string::npos ? '/' : '\\';
+  auto at = [&](const std::string& rel) {
+    std::string p = dir.path() + sep + rel;
+    for (char& c : p)
+      if (c == '/') c = sep;
+    return p;
+  };
+  qtest::realOps().createDirectory(at("1").c_str());
+  qtest::realOps().createDirectory(at("1/pdata").c_str());
+  qtest::realOps().createDirectory(at("1/pdata/1").c_str());
+  qtest::writeBytes(at("1/acqus"),
+                    "##TITLE= acqus\n##JCAMPDX= 5.0\n##$SFO1= 100.6\n##$SW_h= 8000\n##$TD= 8\n"
+                    "##$AQ_mod= 3\n##$DECIM= 32\n##$DSPFVS= 10\n##$NC= 2\n##$NUCLEUS= <13C>\n"
+                    "##END=\n");
+  qtest::writeBytes(at("1/pdata/1/procs"),
+                    "##TITLE= procs\n##JCAMPDX= 5.0\n##$OFFSET= 12\n##$SI= 4\n##$NC_proc= -2\n"
+                    "##$XDIM= 64\n##END=\n");
+  qtest::writeBytes(at("1/fid"), std::string(64, '\0'));
+  qtest::writeBytes(at("fid.dx"), jcampText(changed({{"DATA TYPE", "NMR FID"}})));
+  qtest::writeBytes(at("spectrum.dx"), jcampText(changed({{".ACQUISITION MODE", nullptr}})));
+
+  struct Case {
+    const char* name;
+    std::function<int(SPECINFO*)> earlier;
+  };
+  const Case cases[] = {
+      {"TopSpin FID", [&](SPECINFO* s) { return NMRGetParXWinNMR(at("1/fid").c_str(), s); }},
+      {"JCAMP-DX FID", [&](SPECINFO* s) { return NMRGetParJCAMP(at("fid.dx").c_str(), s); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SPECINFO info;
+    ASSERT_EQ(c.earlier(&info), 0);
+    ASSERT_EQ(info.GetDimension(), 1u);
+    ASSERT_NE(info.GetAQMode(1), 0u);
+    ASSERT_EQ(NMRGetParJCAMP(at("spectrum.dx").c_str(), &info), 0);
+    EXPECT_EQ(info.GetDataFormat(), 0x22u);
+    EXPECT_EQ(info.GetAQMode(1), 0u);
+    EXPECT_EQ(info.GetNucleus(1), 0);
+    EXPECT_STREQ(info.GetNucleusLabel(1), NMRDIMENSION().GetNucleusLabel());
+    EXPECT_EQ(info.GetNC(1), 1.0f);
+    EXPECT_EQ(info.GetNC(2), 1.0f);
+    EXPECT_EQ(info.GetDigDecim(1), 1u);
+    EXPECT_EQ(info.GetDigFirmware(1), 0u);
+    EXPECT_EQ(info.GetDigFilter(1), 0.0f);
+    EXPECT_EQ(info.GetXDIM(1), 0);
+  }
+}
+
 TEST(JcampParams, Arguments) {
   SPECINFO info;
   EXPECT_EQ(NMRGetParJCAMP(nullptr, &info), 256);
@@ -887,6 +1101,162 @@ TEST(JcampRead, ReadsTheOrdinates) {
   EXPECT_EQ(r.y, range(0, 11));
   EXPECT_EQ(r.info.GetModTime(), GetTimeLastModified(path.c_str()));
   EXPECT_TRUE(ui.boxes().empty());
+}
+
+// The x-sequence check of a ppm file compares the block's abscissas in ppm
+// with FIRSTX and LASTX as the file writes them: 11 points from 2.5 ppm
+// down to 0 ppm, abscissas in units of 0.25 ppm (XFACTOR), none out of
+// place; then the same block with one line out of place.
+TEST(JcampRead, PpmAbscissasAreCheckedInPpm) {
+  const auto records =
+      changed({{"XUNITS", "PPM"}, {"FIRSTX", "2.5"}, {"LASTX", "0"}, {"XFACTOR", "0.25"}});
+  struct Case {
+    const char* name;
+    std::string block;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"in place", "10 0 1 2 3 4\r\n5 5 6 7 8 9\r\n0 10\r\n", {}},
+      {"out of place", "10 0 1 2 3 4\r\n6 5 6 7 8 9\r\n0 10\r\n", {code(143, 149)}},
+  };
+  qtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("ppm.dx");
+    qtest::writeBytes(path, jcampText(records, c.block));
+    qtest::UiCapture ui;
+    Read r = readFile(path);
+    ASSERT_EQ(r.par, 0);
+    EXPECT_EQ(r.read, 0);
+    EXPECT_EQ(r.y, range(0, 11));
+    EXPECT_EQ(boxCodes(ui), c.boxes);
+    EXPECT_FLOAT_EQ(r.info.GetF1(1), 2.5f * 400.13f);
+    EXPECT_FLOAT_EQ(r.info.GetF2(1), 0);
+  }
+}
+
+// A spectrum as Varian's VNMR exports it: NPOINTS written as a real, AFFN
+// ordinates with decimals, abscissas that are point numbers (so every line
+// fails the x-sequence check) and one ordinate less than NPOINTS.
+std::string varianStyle() {
+  return jcampText(changed({{"NPOINTS", "11.000000000"},
+                            {"FIRSTX", "10.0"},
+                            {"LASTX", "0.0"},
+                            {"XFACTOR", "0.001"},
+                            {".ACQUISITION MODE", nullptr},
+                            {"XUNITS", "ppm"}}),
+                   "0 0.5 1.5 2.5 3.5 4.5\n5 5.5 6.5 7.5 8.5 9.5\n");
+}
+
+TEST(JcampRead, VarianStyleExport) {
+  qtest::TempDir dir;
+  std::string path = dir.file("varian.jdx");
+  qtest::writeBytes(path, varianStyle());
+  qtest::UiCapture ui;
+  Read r = readFile(path);
+  ASSERT_EQ(r.par, 0);
+  EXPECT_EQ(r.read, 0);
+  EXPECT_EQ(boxCodes(ui), std::vector<std::string>{code(143, 149)});
+  EXPECT_EQ(r.info.GetSI(1), 11);
+  EXPECT_FLOAT_EQ(r.info.GetF1(1), 10 * 400.13f);  // ppm to Hz
+  EXPECT_FLOAT_EQ(r.info.GetF2(1), 0);
+  std::vector<float> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back(0.5f + static_cast<float>(i));
+  EXPECT_EQ(r.y, withTail(expected, 1));
+  EXPECT_EQ(r.info.GetModTime(), GetTimeLastModified(path.c_str()));
+}
+
+// One spectrum (the values -3, -2.25, ..., 4.5) written with different
+// YFACTORs loads to the same values: the file's Y = stored x YFACTOR.
+TEST(JcampRead, EveryYFactorLoadsTheFilesValues) {
+  struct Case {
+    const char* yFactor;
+    double stored;  // stored ordinate per 0.75 of value
+  };
+  const Case cases[] = {{"1", 0.75}, {"0.25", 3}, {"0.75", 1}, {"1E-4", 7500}, {"-0.03", -25}};
+  std::vector<double> values;
+  for (int i = 0; i < 11; ++i) values.push_back(0.75 * (i - 4));
+  qtest::TempDir dir;
+  Spectrum s;
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yFactor);
+    std::string block;
+    for (int i = 0; i < 11; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%d %.10g\r\n", 1000 - 100 * i, c.stored * (i - 4));
+      block += line;
+    }
+    std::string path = dir.file("y" + std::to_string(k++) + ".dx");
+    qtest::writeBytes(path, jcampText(changed({{"YFACTOR", c.yFactor}}), block));
+    qtest::UiCapture ui;
+    ASSERT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
+    EXPECT_TRUE(ui.boxes().empty());
+    ASSERT_EQ(s.GetSI(), 11);
+    for (int i = 0; i < 11; ++i)
+      EXPECT_NEAR(s.GetRealInt(i), values[static_cast<std::size_t>(i)], 1e-6) << "point " << i;
+  }
+}
+
+// What a file claims to hold is checked against what it can hold before
+// anything is sized from it: a small file that claims 200 million points is
+// refused in the parameter step, so the loader never allocates for them; a
+// DIFDUP block that holds a million points in a few kilobytes is read.
+TEST(JcampRead, PointsThatTheFileCannotHold) {
+  qtest::TempDir dir;
+  Spectrum s;
+  {
+    std::string hostile = jcampText(changed({{"NPOINTS", "200000000"}}), "0 1 2 3\r\n");
+    ASSERT_LT(hostile.size(), 400u);
+    std::string path = dir.file("hostile.dx");
+    qtest::writeBytes(path, hostile);
+    qtest::UiCapture ui;
+    EXPECT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 0);
+    EXPECT_EQ(boxCodes(ui), (std::vector<std::string>{code(103, 115), code(14, 16)}));
+  }
+
+  // A triangle of a million points: runs of 100000 points rising by 3 or
+  // falling by 3, and a plateau.
+  const long n = 1000000;
+  std::vector<long long> y(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    long run = i / 100000, k = i % 100000;
+    y[static_cast<std::size_t>(i)] = run == 9 ? 7 : run % 2 == 0 ? 3 * k : 300000 - 3 * k;
+  }
+  const std::string block = encodeDifDup(y, 8);
+  EXPECT_LT(block.size(), 1000u);
+  const std::string million = std::to_string(n);
+  const std::string last = std::to_string(n - 1);
+  struct Case {
+    const char* name;
+    std::string nPoints;
+    bool loads;
+  };
+  const Case cases[] = {{"all points", million, true},
+                        {"one point more than the block holds", std::to_string(n + 1), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file("million.dx");
+    qtest::writeBytes(path, jcampText(changed({{"NPOINTS", c.nPoints.c_str()},
+                                               {"FIRSTX", last.c_str()},
+                                               {"LASTX", "0"}}),
+                                      block));
+    qtest::UiCapture ui;
+    int loaded = s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS);
+    if (!c.loads) {
+      EXPECT_EQ(loaded, 0);
+      EXPECT_EQ(boxCodes(ui), (std::vector<std::string>{code(103, 115), code(14, 16)}));
+      continue;
+    }
+    ASSERT_EQ(loaded, 1);
+    EXPECT_TRUE(ui.boxes().empty());
+    ASSERT_EQ(s.GetSI(), n);
+    int differing = 0;
+    for (long i = 0; i < n; ++i)
+      if (s.GetRealInt(i) != static_cast<float>(y[static_cast<std::size_t>(i)]) && ++differing <= 3)
+        ADD_FAILURE() << "point " << i << ": " << s.GetRealInt(i);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // A path written with the other separator names the same file.
@@ -937,12 +1307,12 @@ TEST(JcampRead, Refusals) {
       {"no XYDATA", jcampText(changed({{"XYDATA", nullptr}})), [](SPECINFO&) {}, true, 184},
       {"more points than SI", "", [](SPECINFO& s) { s.SetSI(10, 1); }, true, 152},
       // With 12 points the abscissas no longer fit: that is shown, and the
-      // missing point fails the read.
+      // block is read as it is.
       {"fewer points than SI",
        "",
        [](SPECINFO& s) { s.SetSI(12, 1); },
        true,
-       153,
+       0,
        {code(143, 149)}},
   };
   int k = 0;
@@ -1014,8 +1384,11 @@ TEST(JcampRead, EveryPrefixOfAFile) {
     int detected = NMRIsJCAMP(path.c_str());
     Read r = readFile(path);
     bool ok = r.par == 0 && r.read == 0;
-    EXPECT_EQ(ok, len >= complete) << "prefix " << len << " par " << r.par << " read " << r.read;
-    if (ok) {
+    // An incomplete block is accepted only after a finding was shown.
+    bool shown = !ui.boxes().empty();
+    EXPECT_EQ(ok, len >= complete || shown)
+        << "prefix " << len << " par " << r.par << " read " << r.read;
+    if (ok && len >= complete) {
       EXPECT_EQ(r.y, range(0, 11)) << "prefix " << len;
     }
     if (len >= full.find("##DATA CLASS")) {
@@ -1154,6 +1527,60 @@ void listFiles(const std::string& folder, const std::string& prefix,
   for (const auto& d : dirs) listFiles(folder + "/" + d, prefix + d + "/", out);
 }
 
+// Files that the collection's notes describe but that a copy of it may lack;
+// each is checked when it is there. A Varian VNMR export (ppm, abscissas
+// that are point numbers, one ordinate less than NPOINTS), NUTS exports in
+// ppm, a JEOL file that numbers its abscissas from the last point, and
+// MestReNova files of version 6.0. Values are the loaded ones, Y x YFACTOR.
+struct NotedFile {
+  const char* file;  // under testdata/jcamp
+  int detected;
+  std::vector<std::string> boxes;  // shown while it is loaded
+  long si;
+  double f1, f2;               // Hz
+  std::vector<double> values;  // the first ones
+};
+
+const double kVarianSF = 299.9328561, kNutsSF = 300.149506;
+
+const NotedFile kNotedFiles[] = {
+    {"cheminfo-jcampconverter/misc/varian.jdx", 1, {code(143, 149)}, 16385,
+     16.089531599 * kVarianSF, -0.746542441 * kVarianSF, {-0.017865, 0.049202, 0.000141}},
+    {"cheminfo-jcampconverter/misc/ib_01_01.jdx", 1, {}, 2153, 0.449892 * kNutsSF,
+     3.9512 * kNutsSF, {9198.107286, 9222.890485, 8967.977581}},
+    {"cheminfo-jcampconverter/misc/pa_01_01.jdx", 1, {}, 5288, 4.517287 * kNutsSF,
+     8.8179 * kNutsSF, {17729.950977, 15715.976561, 16073.881653}},
+    {"cheminfo-jcampconverter/jeol.dx", 1, {code(143, 149)}, 16384, 6037.9072694778,
+     -1953.6127495766, {0.0, -0.001308, -0.004121}},
+    {"cheminfo-jcampconverter/mestrec/jcamp-256.jdx", 0, {}, 0, 0, 0, {}},
+    {"cheminfo-jcampconverter/mestrec/jcamp-difdup.jdx", 0, {}, 0, 0, 0, {}},
+};
+
+TEST(JcampRealData, FilesOfOtherWriters) {
+  std::string testdata;
+  QTEST_REQUIRE_TESTDATA(testdata);
+  int present = 0;
+  for (const auto& c : kNotedFiles) {
+    std::string path = jcampDir(testdata) + c.file;
+    if (!qtest::fileExists(path)) continue;
+    ++present;
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(NMRIsJCAMP(path.c_str()), c.detected);
+    if (!c.detected) continue;
+    Spectrum s;
+    qtest::UiCapture ui;
+    ASSERT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
+    EXPECT_EQ(boxCodes(ui), c.boxes);
+    EXPECT_EQ(s.GetSI(), c.si);
+    EXPECT_NEAR(s.GetF1(), c.f1, 1e-3 * std::fabs(c.f1) + 1e-3);
+    EXPECT_NEAR(s.GetF2(), c.f2, 1e-3 * std::fabs(c.f2) + 1e-3);
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_NEAR(s.GetRealInt(static_cast<long>(i)), c.values[i], 1e-5 * std::fabs(c.values[i]) + 2e-6)
+          << "point " << i;
+  }
+  if (present == 0) GTEST_SKIP() << "none of the files of other writers is in this copy of the data";
+}
+
 TEST(JcampRealData, NoFileIsLeftOut) {
   std::string testdata;
   QTEST_REQUIRE_TESTDATA(testdata);
@@ -1163,6 +1590,7 @@ TEST(JcampRealData, NoFileIsLeftOut) {
   for (const auto& f : files) {
     bool listed = false;
     for (const auto& c : kRealFiles) listed = listed || f == c.file;
+    for (const auto& c : kNotedFiles) listed = listed || f == c.file;
     EXPECT_TRUE(listed) << f << " is not in the table of real files";
   }
 }
@@ -1170,7 +1598,8 @@ TEST(JcampRealData, NoFileIsLeftOut) {
 // One spectrum in several compressions: what each file says (NPOINTS,
 // FIRSTX, LASTX, observe frequency, FIRSTY and the first ordinates of the
 // AFFN form, as written in the files) and the same ordinates everywhere,
-// each file's own YFACTOR applied.
+// each file's own YFACTOR applied, both to what the reader stores and by
+// the loader of a spectrum.
 struct SpectrumSet {
   const char* name;
   std::vector<std::pair<const char*, double>> files;  // file and its YFACTOR
@@ -1206,6 +1635,20 @@ void checkSameSpectrum(const std::string& testdata, const SpectrumSet& set) {
     for (std::size_t i = 0; i < set.firstOrdinates.size(); ++i)
       EXPECT_TRUE(matches(scaled[i], set.firstOrdinates[i])) << "point " << i;
     EXPECT_TRUE(matches(scaled.back(), set.lastOrdinate)) << scaled.back();
+
+    // Loaded as a spectrum, the file gives these values: its YFACTOR is
+    // applied as the stored scale factor (in float arithmetic).
+    Spectrum loaded;
+    ASSERT_EQ(loaded.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
+    ASSERT_EQ(loaded.GetSI(), set.nPoints);
+    int unlike = 0;
+    for (long i = 0; i < set.nPoints; ++i) {
+      double want = scaled[static_cast<std::size_t>(i)];
+      double got = loaded.GetRealInt(i);
+      if (std::fabs(got - want) > 2.5e-7 * std::fabs(want) && ++unlike <= 3)
+        ADD_FAILURE() << "loaded point " << i << ": " << got << " against " << want;
+    }
+    EXPECT_EQ(unlike, 0);
     if (reference.empty()) {
       reference = scaled;
       continue;
@@ -1364,7 +1807,7 @@ TEST(JcampRealData, PrefixesOfARealFile) {
     Read r = readFile(path);
     bool ok = r.par == 0 && r.read == 0;
     if (len + 1 < lastLine) {
-      EXPECT_FALSE(ok) << "prefix " << len;
+      EXPECT_FALSE(ok && ui.boxes().empty()) << "prefix " << len;
     }
     if (len >= end) {
       EXPECT_TRUE(ok) << "prefix " << len << " par " << r.par << " read " << r.read;

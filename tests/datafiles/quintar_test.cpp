@@ -49,7 +49,8 @@ TEST_F(QuintarReader, RecognisesAConsistentHeader) {
 }
 
 TEST_F(QuintarReader, ParametersFromTheHeader) {
-  std::string p = file(gen::quintar(1000, 100.0, 10.0, 5000, -5000, {}));
+  const std::vector<float> values(1000);
+  std::string p = file(gen::quintar(1000, 100.0, 10.0, 5000, -5000, values));
   ASSERT_EQ(NMRGetParQuintar(p.c_str(), &info), 0);
   EXPECT_EQ(info.GetDimension(), 1u);
   EXPECT_EQ(info.GetSI(1), 1000);
@@ -62,7 +63,7 @@ TEST_F(QuintarReader, ParametersFromTheHeader) {
   EXPECT_EQ(info.GetAQMode(1), 0u);
   EXPECT_EQ(info.GetNucleus(1), 0);
   // Line 3 is not used: the increment follows from the limits.
-  p = file(gen::quintar(1000, 100.0, 11.5, 5000, -5000, {}));
+  p = file(gen::quintar(1000, 100.0, 11.5, 5000, -5000, values));
   ASSERT_EQ(NMRGetParQuintar(p.c_str(), &info), 0);
   EXPECT_FLOAT_EQ(info.GetInc(1), 10.0f);
 }
@@ -80,13 +81,38 @@ TEST_F(QuintarReader, ParameterStatuses) {
       {"F1 not a number", {"16", "100", "1", "nan", "-5"}, 116},
       {"SF 0", {"16", "0", "1", "5", "-5"}, 117},
       {"SF negative", {"16", "-100", "1", "5", "-5"}, 117},
-      {"limits the wrong way round are kept", {"16", "100", "1", "-5", "5"}, 0},
+      {"limits the wrong way round are kept", {"4", "100", "1", "-5", "5"}, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NMRGetParQuintar(file(gen::quintarLines(c.header, {})).c_str(), &info), c.status) << c.name;
   }
   EXPECT_EQ(NMRGetParQuintar(dir.file("missing.dat").c_str(), &info), 114);
   EXPECT_EQ(NMRGetParQuintar(nullptr, &info), 256);
+}
+
+// SI must be a number of points that the file can hold, a value line of at
+// least one byte each: a file that claims more is refused before anything is
+// sized from it. The header "NNN" of a file of 64 values is given a count of
+// the file's size and of one more.
+TEST_F(QuintarReader, PointsThatTheFileCannotHold) {
+  const std::vector<float> values = gen::ramp(64);
+  auto withCount = [&](const std::string& si) {
+    return gen::quintarLines({si, "100", "10", "500", "-500"}, values);
+  };
+  const std::size_t size = withCount("NNN").size();
+  ASSERT_EQ(std::to_string(size + 1).size(), 3u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"as many values as points", withCount("64"), 0},
+      {"as many points as bytes", withCount(std::to_string(size)), 0},
+      {"one point more than bytes", withCount(std::to_string(size + 1)), 115},
+      {"200 million points", withCount("200000000"), 115},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NMRGetParQuintar(file(c.bytes).c_str(), &info), c.status) << c.name;
 }
 
 TEST_F(QuintarReader, ReadsTheValues) {

@@ -158,7 +158,9 @@ TEST_F(SimpsonReader, DetectsTheFirstThreeLines) {
 
 TEST_F(SimpsonReader, FidWithoutReferenceAsksForSF) {
   ui.values = {"400"};
-  ASSERT_EQ(parameters(gen::simpson({"NP=1024", "SW=50000", "TYPE=FID"}, {}, {})), 0);
+  ASSERT_EQ(parameters(gen::simpson({"NP=1024", "SW=50000", "TYPE=FID"}, gen::ramp(1024),
+                                    gen::ramp(1024, 2))),
+            0);
   ASSERT_EQ(ui.prompts.size(), 1u);
   EXPECT_NE(ui.prompts[0].find(kSFPrompt), std::string::npos);
   EXPECT_FLOAT_EQ(info.GetSF(1), 400.0f);
@@ -196,6 +198,31 @@ TEST_F(SimpsonReader, HeaderStatuses) {
   EXPECT_EQ(parameters("SIMP\nNP=16\nSW=1000\nTYPE=FID\n"), 118);  // no DATA
   EXPECT_EQ(NMRGetParSimpson(nullptr, dir.file("missing").c_str(), &info), 114);
   EXPECT_EQ(NMRGetParSimpson(nullptr, nullptr, &info), 256);
+}
+
+// NP must be a number of points that the file can hold, a line of at least
+// one byte each: a file that claims more is refused before anything is sized
+// from it. The header "NP=NNN" of a file of 64 points is given a count of the
+// file's size and of one more.
+TEST_F(SimpsonReader, PointsThatTheFileCannotHold) {
+  const std::vector<float> re = gen::ramp(64), im = gen::ramp(64, 2);
+  auto withCount = [&](const std::string& np) {
+    return gen::simpson({"NP=" + np, "SW=1000", "TYPE=SPE", "REF=400"}, re, im);
+  };
+  const std::size_t size = withCount("NNN").size();
+  ASSERT_EQ(std::to_string(size + 1).size(), 3u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"as many lines as points", withCount("64"), 0},
+      {"as many points as bytes", withCount(std::to_string(size)), 0},
+      {"one point more than bytes", withCount(std::to_string(size + 1)), 115},
+      {"200 million points", withCount("200000000"), 115},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parameters(c.bytes), c.status) << c.name;
+  EXPECT_TRUE(ui.prompts.empty());
 }
 
 TEST_F(SimpsonReader, ValuesAreTakenFromTheLineAsWritten) {

@@ -637,8 +637,12 @@ TEST_F(WinNMRAscii, DetectsSpectraByTheirIncrementAndFidsByTheirDwellTime) {
   EXPECT_EQ(NMRIsASCIIWinNMR(nullptr), 0);
 }
 
+// The values of the 4096 points of spectrumHeader(), or of an FID of up to
+// 2048 complex points.
+const std::vector<float> kValues(4096);
+
 TEST_F(WinNMRAscii, CompleteSpectrumHeader) {
-  ASSERT_EQ(parameters(gen::asciiExport(spectrumHeader(), {})), 0);
+  ASSERT_EQ(parameters(gen::asciiExport(spectrumHeader(), kValues)), 0);
   EXPECT_EQ(info.GetDimension(), 1u);
   EXPECT_EQ(info.GetSI(1), 4096);
   EXPECT_EQ(info.GetTD(1), 4096);
@@ -690,6 +694,30 @@ TEST_F(WinNMRAscii, ParameterStatuses) {
   }
   EXPECT_TRUE(ui.prompts.empty());
   EXPECT_EQ(NMRGetParASCIIWinNMR(nullptr, dir.file("missing.txt").c_str(), &info), 114);
+}
+
+// The point count must be a number of points that the file can hold, a
+// value line of at least one byte each, and an FID has twice the values: a
+// file that claims more is refused before anything is sized from it.
+TEST_F(WinNMRAscii, PointsThatTheFileCannotHold) {
+  const std::vector<float> none, zeros(1500);
+  // 1500 values of "0": the file holds more than 3000 bytes, short of 6000.
+  const std::string fid3000 = gen::asciiExport(gen::asciiFidHeader(3000, 0.05, 400), zeros, {}, "", "\n");
+  ASSERT_GE(fid3000.size(), 3000u);
+  ASSERT_LT(fid3000.size(), 6000u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"spectrum with its values", gen::asciiExport(spectrumHeader(), kValues), 0},
+      {"spectrum without values", gen::asciiExport(spectrumHeader(), none), 115},
+      {"spectrum of 200 million points",
+       gen::asciiExport(gen::asciiSpectrumHeader(200000000, 2000, -1998, 100.62), kValues), 115},
+      {"FID with its values", gen::asciiExport(gen::asciiFidHeader(64, 0.05, 400), kValues), 0},
+      {"FID with values for half its points", fid3000, 115},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parameters(c.bytes), c.status) << c.name;
 }
 
 TEST_F(WinNMRAscii, AsksForAMissingSpectrometerFrequency) {
@@ -747,29 +775,31 @@ TEST_F(WinNMRAscii, CompleteFileGivesTheDigitalFilterAndTheFidOffset) {
   std::vector<std::string> h = spectrumHeader();
   h.push_back("Decim: 32");
   h.push_back("Dspfvs: 11");
-  ASSERT_EQ(parameters(gen::asciiExport(h, {})), 0);
+  ASSERT_EQ(parameters(gen::asciiExport(h, kValues)), 0);
   EXPECT_EQ(info.GetDigDecim(1), 32u);
   EXPECT_EQ(info.GetDigFirmware(1), 11u);
   EXPECT_FLOAT_EQ(info.GetDigFilter(1), 72.75f);
 
   // Without AQmod neither is read.
-  ASSERT_EQ(parameters(gen::asciiExport(gen::dropLine(h, "AQmod"), {})), 0);
+  ASSERT_EQ(parameters(gen::asciiExport(gen::dropLine(h, "AQmod"), kValues)), 0);
   EXPECT_EQ(info.GetDigDecim(1), 1u);
   EXPECT_FLOAT_EQ(info.GetDigFilter(1), 0.0f);
 
   // A complete FID with an offset: F1 = Offset / SF, the sweep width kept.
   std::vector<std::string> fid = gen::asciiFidHeader(64, 0.05, 400);
   fid.push_back("Offset: 800000");
-  ASSERT_EQ(parameters(gen::asciiExport(fid, {})), 0);
+  ASSERT_EQ(parameters(gen::asciiExport(fid, kValues)), 0);
   EXPECT_FLOAT_EQ(info.GetF1(1), 2000.0f);
   EXPECT_FLOAT_EQ(info.GetF2(1), -8000.0f);
 }
 
 TEST_F(WinNMRAscii, AcquisitionModeKeepsItsTwoBits) {
-  ASSERT_EQ(parameters(gen::asciiExport(gen::replaceLine(spectrumHeader(), "AQmod", "AQmod: -1"), {})),
-            0);
+  ASSERT_EQ(
+      parameters(gen::asciiExport(gen::replaceLine(spectrumHeader(), "AQmod", "AQmod: -1"), kValues)),
+      0);
   EXPECT_EQ(info.GetAQMode(1), 0x43u);
-  ASSERT_EQ(parameters(gen::asciiExport(gen::replaceLine(spectrumHeader(), "AQmod", "AQmod"), {})), 0);
+  ASSERT_EQ(parameters(gen::asciiExport(gen::replaceLine(spectrumHeader(), "AQmod", "AQmod"), kValues)),
+            0);
   EXPECT_EQ(info.GetAQMode(1), 0x41u);
 }
 

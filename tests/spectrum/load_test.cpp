@@ -669,15 +669,14 @@ TEST(SpectrumLoadRealData, EveryFileAsConveraReadsIt) {
 // of the first point) and the sweep width of the parameter files, the first
 // ordinates of JCAMP-DX files, the first lines of SIMPSON files. Numbers as
 // given in each folder's SOURCE.txt; its JCAMP-DX ordinates are Y x YFACTOR,
-// and Convera keeps the ordinates as written, so the factor of those rows is
-// 1 / YFACTOR.
+// which the loaded spectrum holds: YFACTOR is the stored scale factor.
 TEST(SpectrumLoadRealData, WhatTheFilesSay) {
   std::string root;
   QTEST_REQUIRE_TESTDATA(root);
   struct Case {
     const char* path;  // below the testdata folder
     long si;
-    double factor;               // the stored scale factor (JCAMP-DX: 1 / YFACTOR, see above)
+    double factor;               // the stored scale factor (JCAMP-DX: 1, see above)
     double offset, sw;           // ppm of the first point (0: not checked), sweep width in Hz
     std::vector<double> re, im;  // first values as stored; im empty: real data
     unsigned flags;
@@ -791,7 +790,7 @@ TEST(SpectrumLoadRealData, WhatTheFilesSay) {
        1e-6},
       {"jcamp/nzhagen-jcamp__jcamp-dx.org_ISAS_testfiles/TESTSPEC.DX",
        16384,
-       1 / 29670.15003,
+       1,
        0,
        0,
        {2254931.40228, -5251616.55531, -7180176.30726},
@@ -800,7 +799,7 @@ TEST(SpectrumLoadRealData, WhatTheFilesSay) {
        1e-6},
       {"jcamp/nzhagen-jcamp__Lancashire_testdata/o01.jdx",
        8192,
-       1 / 1.267406,
+       1,
        0,
        0,
        {46.894022, -2.534812, -2.534812},
@@ -809,7 +808,7 @@ TEST(SpectrumLoadRealData, WhatTheFilesSay) {
        1e-6},
       {"jcamp/nzhagen-jcamp__Lancashire_testdata/fixdec2.jdx",
        8192,
-       1 / 9.5367E-7,
+       1,
        0,
        0,
        {-0.404406, -1.670694, -1.736214},
