@@ -20,6 +20,9 @@ DWORD getString(const char* section, const char* key, const char* fallback, char
 // WritePrivateProfileStringA: sets `key` of `section` to `value`, creating the
 // file, the section or the key as needed. A null value removes the key; a null
 // key removes the whole section. Returns FALSE when the file cannot be written.
+// A file reached through symbolic links is replaced where it lies, with its
+// permissions and owner; writers of one file take turns, so concurrent edits
+// of different keys are all kept.
 BOOL writeString(const char* section, const char* key, const char* value, const char* file);
 
 }  // namespace ini

@@ -67,11 +67,59 @@
 // - A read-only file is refused with ERROR_ACCESS_DENIED, as Windows refuses
 //   to write it; the replacement below would otherwise succeed.
 // - NUL bytes in the file are ordinary characters.
+//
+// How a write replaces the file, and where this is mended:
+// - A write never leaves the file half-written, and never leaves it missing:
+//   the whole new content goes to a side file in the file's folder, reaches
+//   the disk, and is renamed over the file in one step. A failure at any step
+//   removes the side file and leaves the old content, with the error of the
+//   failing step; a side file that could not be removed is cleared by the
+//   next write. (Mended: the file used to be renamed aside before the new
+//   one was renamed in; a reader between the two renames had to look for the
+//   parked copy, and found none when the writer finished meanwhile.)
+// - A write through a symbolic link (or a chain of them; a relative link is
+//   read from its own folder) replaces the file the link leads to, and its
+//   side files go to that file's folder; the links stay as they are. A
+//   dangling link gets its target created. (Mended: the link itself was
+//   replaced by a plain file, and its target kept the old value.)
+// - The replacement keeps the file's permission bits, and its owner and
+//   group where the writer may set them (else the group alone where it may).
+//   (Mended: the file came back with the creation mask's permissions and the
+//   writer's ownership.) A hard link to the file keeps the old content.
+// - Side files have names of their own: the file's name, a point, six random
+//   letters or digits and ".new~", created exclusively. (Mended: fixed names,
+//   so two writers at once took each other's side file and one of them
+//   failed or lost its edit.)
+// - Writers of one file take turns: each holds an exclusive lock on the file
+//   "<name>.lock~" beside it from reading the file to its replacement, so two
+//   writers changing different keys both keep their edit, in one process or
+//   in several. Readers take no lock. The lock file goes when its writer is
+//   done. A writer waits at most 10 s for another one, then fails with
+//   ERROR_SHARING_VIOLATION; where no lock can be had at all (a folder that
+//   cannot be written, a file system without locks), the write goes on
+//   without it.
+// - Side files "<name>.old~" and "<name>.new~" of the earlier replacement are
+//   still understood: when the file is missing its old content is read from
+//   ".old~", and the next write clears both.
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "winutil/platform/ini_engine.h"
@@ -83,10 +131,18 @@ namespace {
 using std::string;
 using std::string_view;
 
-// The replacement is written beside the file; the old content is parked
-// under the second name until the new one is in place.
-const char kNewSuffix[] = ".new~";
-const char kOldSuffix[] = ".old~";
+// A write's side files, beside the file it replaces: the new content under
+// the file's name, a point, six random letters or digits and ".new~"; the
+// lock of its writers under the file's name and ".lock~". The earlier
+// replacement parked the old content under ".old~" beside the new one under
+// ".new~"; what it left behind is still read and cleared.
+const char kSideSuffix[] = ".new~";
+const int kSideRandomLength = 6;
+const char kLockSuffix[] = ".lock~";
+const char kLegacyNew[] = ".new~";
+const char kLegacyOld[] = ".old~";
+// How long a writer waits for another one before it gives up.
+const int kLockWaitSeconds = 10;
 
 // ---- characters ---------------------------------------------------------------
 
@@ -388,66 +444,273 @@ Load readAll(const string& path, string& text) {
   }
 }
 
-// Reads the file, or the parked old content that an interrupted replacement
-// left behind when the file itself is gone. `present` tells whether the file
-// itself exists.
-Load load(const string& path, string& text, bool& present) {
+// Reads the file, or, when it is gone, the old content that a replacement of
+// the earlier two-rename kind parked beside it and never got to delete.
+Load load(const string& path, string& text) {
   Load r = readAll(path, text);
-  present = r != Load::Missing;
-  return r == Load::Missing ? readAll(path + kOldSuffix, text) : r;
+  return r == Load::Missing ? readAll(path + kLegacyOld, text) : r;
 }
 
-bool writeAll(const string& path, const string& text) {
-  if (text.size() > 0xFFFFFFFFu) {
-    ops().setLastError(kErrDiskFull);
+DWORD fromErrno(int e) {
+  switch (e) {
+    case ENOENT: return kErrFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kErrAccessDenied;
+    case ENOMEM: return kErrNotEnoughMemory;
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    case EIO: return kErrWriteFault;
+    default: return kErrWriteFault;
+  }
+}
+
+string folderOf(const string& path) {
+  std::size_t cut = path.find_last_of('/');
+  return cut == string::npos ? string() : path.substr(0, cut == 0 ? 1 : cut);
+}
+
+string nameOf(const string& path) {
+  std::size_t cut = path.find_last_of('/');
+  return cut == string::npos ? path : path.substr(cut + 1);
+}
+
+string joined(const string& folder, const string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// `path` with every name that is missing as spelled replaced by the one on
+// disk that differs only in case, as the platform's file operations find
+// files. A link counts as present even when it dangles.
+string onDisk(const string& path) {
+  struct stat st;
+  if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
+  string folder = folderOf(path), name = nameOf(path);
+  if (name.empty()) return path;
+  if (!folder.empty() && folder != "/") folder = onDisk(folder);
+  if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      if (sameName(e->d_name, name)) {
+        name = e->d_name;
+        break;
+      }
+    }
+    ::closedir(d);
+  }
+  return joined(folder, name);
+}
+
+// The file that a write must replace: the given one with its symbolic links
+// followed, a relative link from the link's own folder. A chain too long (a
+// loop) is left as it is, and opening it fails.
+string writeTarget(const string& given) {
+  string path = given;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  for (int hops = 0; hops < 40; ++hops) {
+    path = onDisk(path);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : MAX_PATH) + 1);
+    ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return path;
+    string link(text.data(), static_cast<std::size_t>(n));
+    path = link.front() == '/' ? link : joined(folderOf(path), link);
+  }
+  return path;
+}
+
+// Keeps other writers of the same file out while one reads, changes and
+// replaces it: an exclusive lock on a lock file beside the file. The file
+// itself is not locked, so readers are never kept waiting or refused, and a
+// lock file is never the settings file's own inode, which a replacement
+// changes. The holder removes the lock file before it lets go; a writer that
+// then gets the lock of the removed file sees that it is no longer the one
+// under the name and takes the new one. A lock file left by a writer that
+// died holds no lock and is removed by the next one.
+class WriterLock {
+ public:
+  WriterLock() = default;
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+  ~WriterLock() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::close(fd_);
+  }
+
+  // False only when another writer keeps the lock too long. Where no lock
+  // can be had at all (no such folder, a file system without locks) the
+  // write goes ahead without one, and fails at the first step it cannot do.
+  bool acquire(const string& target) {
+    path_ = target + kLockSuffix;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLockWaitSeconds);
+    int pause = 1;  // ms, doubled up to 16
+    for (;;) {
+      int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return true;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+          fd_ = fd;
+          return true;
+        }
+        ::close(fd);  // removed by the writer before: take the new one
+        continue;
+      }
+      int error = errno;
+      ::close(fd);
+      if (error != EWOULDBLOCK && error != EINTR) return true;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ops().setLastError(kErrSharingViolation);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+      pause = pause < 16 ? pause * 2 : pause;
+    }
+  }
+
+ private:
+  string path_;
+  int fd_ = -1;
+};
+
+// A new side file beside `target`, created exclusively under a name no other
+// writer uses (as mkstemp makes them, but through the platform's file
+// operations). Its path is in `side`.
+HANDLE createSideFile(const string& target, string& side) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t bits;
+    try {
+      std::random_device random;
+      bits = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    } catch (const std::exception&) {  // no source of randomness: time, process and count
+      bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    bits ^= static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull + counter++;
+    string name = target + ".";
+    for (int i = 0; i < kSideRandomLength; ++i, bits /= 62) name += kLetters[bits % 62];
+    name += kSideSuffix;
+    HANDLE h = ops().openFile(name.c_str(), Access::Write, Share::Exclusive, Disposition::CreateNew);
+    if (h != INVALID_HANDLE_VALUE) {
+      side = name;
+      return h;
+    }
+    if (ops().lastError() != kErrFileExists) return INVALID_HANDLE_VALUE;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Whether `name` is a side file of the file named `base`: one of this
+// engine's, or one that the earlier replacement used.
+bool isSideFile(const string& name, const string& base) {
+  if (name == base + kLegacyNew || name == base + kLegacyOld) return true;
+  const std::size_t suffix = sizeof kSideSuffix - 1;
+  if (name.size() != base.size() + 1 + kSideRandomLength + suffix) return false;
+  if (name.compare(0, base.size(), base) != 0 || name[base.size()] != '.') return false;
+  if (name.compare(name.size() - suffix, suffix, kSideSuffix) != 0) return false;
+  for (std::size_t i = base.size() + 1; i < name.size() - suffix; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes the side files of `target` that a failed or interrupted write left
+// behind. Only a writer holding the lock may do this: no other one is then
+// writing a side file of its own.
+void removeStraySideFiles(const string& target) {
+  const string folder = folderOf(target), base = nameOf(target);
+  std::vector<string> strays;
+  if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (isSideFile(e->d_name, base)) strays.push_back(joined(folder, e->d_name));
+    ::closedir(d);
+  }
+  for (const string& s : strays) ops().deleteFile(s.c_str());
+}
+
+// Gives the side file the permission bits of the file it replaces, and its
+// owner and group where this process may (else the group alone, where it
+// may). Ownership first: a change of owner may clear permission bits.
+bool copyOwnerAndMode(const string& side, const struct stat& of) {
+  if (::chown(side.c_str(), of.st_uid, of.st_gid) != 0)
+    (void)!::chown(side.c_str(), static_cast<uid_t>(-1), of.st_gid);
+  if (::chmod(side.c_str(), of.st_mode & 07777) != 0) {
+    ops().setLastError(fromErrno(errno));
     return false;
   }
-  HANDLE h = ops().openFile(path.c_str(), Access::Write, Share::Exclusive, Disposition::CreateAlways);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  return true;
+}
+
+// Writes `text` to the side file and closes it; a failed close may have lost
+// data and counts as a failed write.
+bool writeSide(HANDLE h, const string& text) {
+  bool ok = text.size() <= 0xFFFFFFFFu;
+  if (!ok) ops().setLastError(kErrDiskFull);
   DWORD count = static_cast<DWORD>(text.size()), put = 0;
-  bool ok = count == 0 || ops().writeFile(h, text.data(), count, &put);
-  if (ok && put != count) ops().setLastError(kErrDiskFull);
-  ok = ok && put == count;
+  ok = ok && (count == 0 || ops().writeFile(h, text.data(), count, &put));
+  if (ok && put != count) {
+    ops().setLastError(kErrDiskFull);
+    ok = false;
+  }
   DWORD error = ops().lastError();
-  bool closed = ops().closeFile(h) != FALSE;  // a failed close may have lost data
-  if (!ok) ops().setLastError(error);
+  bool closed = ops().closeFile(h) != FALSE;
+  if (!ok) ops().setLastError(error ? error : kErrWriteFault);
   return ok && closed;
 }
 
-// Puts `text` in place of the file without ever leaving it half-written.
-// Rewriting in place (CreateAlways truncates) would lose the content when a
-// write fails midway, and deleting the file before renaming the new one over
-// it leaves nothing under its name if the rename fails. Instead the complete
-// new content is written and closed beside it first; then the file is
-// renamed aside, the new one renamed in, and only then the old one deleted.
-// At every step one complete version exists, and a failed step is undone.
-// (The replacement has fresh permissions and is no longer a hard link.)
-bool replaceFile(const string& path, const string& text, bool present) {
-  const string fresh = path + kNewSuffix, old = path + kOldSuffix;
-  DWORD error = kErrNone;
-  if (!writeAll(fresh, text)) {
-    error = ops().lastError();
-    ops().deleteFile(fresh.c_str());
+// The side file's content on the disk before it takes the file's name, so
+// that a crash right after the rename cannot leave an empty file under it.
+bool flushToDisk(const string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (!ok) ops().setLastError(fromErrno(errno));
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+// Puts `text` in place of `target` without ever leaving it half-written: the
+// complete new content goes to a side file in the target's folder, which gets
+// the target's permissions and owner, reaches the disk, and is then renamed
+// over the target in one step. At every moment the name holds either the
+// whole old or the whole new content, and a reader never finds it missing.
+// A failed step removes the side file. (A hard link to the target keeps the
+// old content: the name gets a new file.)
+bool replaceFile(const string& target, const string& text) {
+  struct stat old;
+  const bool present = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  string side;
+  HANDLE h = createSideFile(target, side);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (ops().lastError() == kErrNone) ops().setLastError(kErrWriteFault);
+    return false;
+  }
+  bool ok = !present || copyOwnerAndMode(side, old);
+  if (!ok) {
+    DWORD error = ops().lastError();
+    ops().closeFile(h);
+    ops().setLastError(error);
+  } else {
+    ok = writeSide(h, text) && flushToDisk(side);
+  }
+  if (ok && ::rename(side.c_str(), target.c_str()) != 0) {
+    ops().setLastError(fromErrno(errno));
+    ok = false;
+  }
+  if (!ok) {
+    DWORD error = ops().lastError();
+    ops().deleteFile(side.c_str());
     ops().setLastError(error ? error : kErrWriteFault);
     return false;
   }
-  if (present) {
-    ops().deleteFile(old.c_str());  // stale: the file itself is the current copy
-    if (!ops().renameFile(path.c_str(), old.c_str())) {
-      error = ops().lastError();
-      ops().deleteFile(fresh.c_str());
-      ops().setLastError(error ? error : kErrAccessDenied);
-      return false;
-    }
-  }
-  if (!ops().renameFile(fresh.c_str(), path.c_str())) {
-    error = ops().lastError();
-    if (present) ops().renameFile(old.c_str(), path.c_str());
-    ops().deleteFile(fresh.c_str());
-    ops().setLastError(error ? error : kErrAccessDenied);
-    return false;
-  }
-  ops().deleteFile(old.c_str());  // a leftover is harmless: the next write removes it
+  removeStraySideFiles(target);
   ops().setLastError(kErrNone);
   return true;
 }
@@ -503,8 +766,7 @@ std::vector<string> keyNames(const Profile& p, const Section& s) {
 DWORD lookUp(const char* section, const char* key, const char* fallback, char* buffer, DWORD size,
              const char* file) {
   string path, text;
-  bool present = false;
-  Load loaded = resolvePath(file, path) ? load(path, text, present) : Load::Failed;
+  Load loaded = resolvePath(file, path) ? load(path, text) : Load::Failed;
   if (!file || !*file) ops().setLastError(kErrFileNotFound);
   Profile p;
   if (loaded == Load::Ok) p = parse(text);
@@ -559,19 +821,23 @@ BOOL store(const char* section, const char* key, const char* value, const char* 
     ops().setLastError(kErrInvalidParameter);
     return FALSE;
   }
-  bool present = false;
-  Load r = load(path, text, present);
+  // Through links to the file itself; read, change and replace it while no
+  // other writer can.
+  const string target = writeTarget(path);
+  WriterLock lock;
+  if (!lock.acquire(target)) return FALSE;
+  Load r = load(target, text);
   if (r == Load::Failed) return FALSE;  // the read's error stands
   Profile p;  // a missing file has not even the nameless section
   if (r == Load::Ok) p = parse(text);
   if (!edit(p, section, key, value)) return TRUE;
   // Renaming would replace a read-only file that Windows refuses to write.
-  DWORD attributes = ops().fileAttributes(path.c_str());
+  DWORD attributes = ops().fileAttributes(target.c_str());
   if (attributes != kAttrInvalid && (attributes & (kAttrReadOnly | kAttrDirectory))) {
     ops().setLastError(kErrAccessDenied);
     return FALSE;
   }
-  return replaceFile(path, render(p), present) ? TRUE : FALSE;
+  return replaceFile(target, render(p)) ? TRUE : FALSE;
 }
 
 }  // namespace
