@@ -17,5 +17,5 @@ for preset in linux-test windows; do
   echo "== $preset: tests"
   ctest --preset "$preset" --output-junit "$PWD/$results/$preset-ctest.xml" || status=1
 done
-python3 scripts/count_results.py "$results" build/windows/test-results || status=1
+python3 scripts/count_results.py "$results" build/windows/test-results linux-test windows || status=1
 exit $status

@@ -1,6 +1,16 @@
 // Independent readers of the plot files that the tests write: Ghostscript
 // for PostScript and hp2xx for HPGL. A file that one of them rejects is a
 // fault of the writer.
+//
+// Natively the readers run at once and a missing reader is a failure
+// (scripts/setup.sh --all installs both). Under Wine they cannot be started:
+// each file is kept instead, and the ctest step "windows_plot_files" runs the
+// same readers over the kept files after the run and compares them byte for
+// byte with the files the native build kept for the same tests.
+//
+// Both builds keep every checked file in the folder named by the
+// environment variable QUINTAR_PLOT_FILES (ctest sets it), as
+// "<suite>.<test>.<n>.<ext>".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +19,14 @@
 
 namespace plottest {
 
-// Whether the reader can be run here (installed, and not under Wine).
-bool haveGhostscript();
-bool haveHp2xx();
-
-// Success when the reader accepts the file or cannot be run here; a failure
-// that quotes the reader's complaint otherwise.
+// Success when the reader accepts the file (or, under Wine, when the file was
+// kept for the check after the run); a failure that quotes the reader's
+// complaint, or says why the file could not be checked, otherwise.
 ::testing::AssertionResult ghostscriptAccepts(const std::string& path);
 ::testing::AssertionResult hp2xxAccepts(const std::string& path);
+
+// Keeps a copy of `path` in the folder of QUINTAR_PLOT_FILES; a failure when
+// no folder is named and `required`, or when the copy cannot be written.
+::testing::AssertionResult keepPlotFile(const std::string& path, bool required);
 
 }  // namespace plottest

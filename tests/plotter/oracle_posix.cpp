@@ -1,5 +1,6 @@
 // Runs Ghostscript and hp2xx on plot files written by the tests.
 #include "oracle.h"
+#include "oracle_posix.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,10 @@ int run(const std::string& command, const std::string& log) {
 
 bool contains(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
+::testing::AssertionResult missing(const char* tool) {
+  return ::testing::AssertionFailure() << tool << " is not installed (scripts/setup.sh --all installs it)";
+}
+
 }  // namespace
 
 bool haveGhostscript() {
@@ -47,7 +52,9 @@ bool haveHp2xx() {
 }
 
 ::testing::AssertionResult ghostscriptAccepts(const std::string& path) {
-  if (!haveGhostscript()) return ::testing::AssertionSuccess() << "Ghostscript is not installed";
+  if (!haveGhostscript()) return missing("Ghostscript");
+  ::testing::AssertionResult kept = keepPlotFile(path, false);
+  if (!kept) return kept;
   std::string log = path + ".gs.log";
   int status = run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + quoted(path), log);
   std::string out = qtest::readBytes(log);
@@ -58,7 +65,9 @@ bool haveHp2xx() {
 }
 
 ::testing::AssertionResult hp2xxAccepts(const std::string& path) {
-  if (!haveHp2xx()) return ::testing::AssertionSuccess() << "hp2xx is not installed";
+  if (!haveHp2xx()) return missing("hp2xx");
+  ::testing::AssertionResult kept = keepPlotFile(path, false);
+  if (!kept) return kept;
   std::string log = path + ".hp2xx.log";
   int status = run("hp2xx -m eps -f /dev/null " + quoted(path), log);
   std::string out = qtest::readBytes(log);

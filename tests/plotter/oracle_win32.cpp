@@ -1,18 +1,11 @@
-// Under Wine the readers of the native system cannot be started: the checks
-// pass without running them (the native build runs them).
+// Under Wine the readers of the native system cannot be started: the files
+// are kept, and ctest's step "windows_plot_files" reads them after the run.
 #include "oracle.h"
 
 namespace plottest {
 
-bool haveGhostscript() { return false; }
-bool haveHp2xx() { return false; }
+::testing::AssertionResult ghostscriptAccepts(const std::string& path) { return keepPlotFile(path, true); }
 
-::testing::AssertionResult ghostscriptAccepts(const std::string&) {
-  return ::testing::AssertionSuccess() << "Ghostscript is not run on this platform";
-}
-
-::testing::AssertionResult hp2xxAccepts(const std::string&) {
-  return ::testing::AssertionSuccess() << "hp2xx is not run on this platform";
-}
+::testing::AssertionResult hp2xxAccepts(const std::string& path) { return keepPlotFile(path, true); }
 
 }  // namespace plottest

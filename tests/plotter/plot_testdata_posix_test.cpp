@@ -8,6 +8,7 @@
 
 #include "datafiles/convera.h"
 #include "oracle.h"
+#include "oracle_posix.h"
 #include "plotter/plotjob.h"
 #include "spectrum/spectrum.h"
 #include "support/capture.h"
@@ -53,8 +54,8 @@ int plot(const std::string& spectrumFile, const std::string& out, int format, qt
 TEST(PlotRealData, EveryReadableSpectrumGivesValidFiles) {
   std::string root;
   QTEST_REQUIRE_TESTDATA(root);
-  if (!plottest::haveGhostscript() || !plottest::haveHp2xx())
-    GTEST_SKIP() << "Ghostscript and hp2xx are needed";
+  QTEST_REQUIRE_GHOSTSCRIPT();
+  QTEST_REQUIRE_HP2XX();
   std::vector<std::string> files;
   collect(root, files);
   qtest::TempDir dir;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "oracle.h"
+#include "oracle_posix.h"
 #include "plotter/plotjob.h"
 #include "spectrum/spectrum.h"
 #include "support/capture.h"
@@ -34,7 +35,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 TEST(PlotJobGhostscript, RealTopSpinSpectrumRendersToPng) {
   std::string root;
   QTEST_REQUIRE_TESTDATA(root);
-  if (!plottest::haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed";
+  QTEST_REQUIRE_GHOSTSCRIPT();
   qtest::TempDir dir;
   qtest::UiCapture ui;
   PLOTJOBSTATE state;

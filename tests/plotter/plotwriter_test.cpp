@@ -259,8 +259,6 @@ TEST_F(PlotWriterTest, LeavingAndReenteringInPostScriptStrokesTwice) {
 }
 
 TEST_F(PlotWriterTest, CompletePlotsAreReadByGhostscriptAndHp2xx) {
-  if (!plottest::haveGhostscript() && !plottest::haveHp2xx())
-    GTEST_SKIP() << "neither Ghostscript nor hp2xx can be run here";
   for (int dialect : {PLOT_HPGL, PLOT_POSTSCRIPT}) {
     for (int style = 0; style <= 7; ++style) {
       for (int variant = 0; variant < 2; ++variant) {
