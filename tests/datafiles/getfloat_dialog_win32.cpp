@@ -6,6 +6,7 @@
 
 #include "datafiles/convera.h"
 #include "support/dialog_driver_win32.h"
+#include "support/screenshot_win32.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ TEST(DialogValuePrompt, EnterSF) {
   drv.expect("Enter SF", [&](HWND d) {
     shown = qtest::itemText(d, kValueField);
     prompt = qtest::itemText(d, kPromptText);
+    qtest::saveScreenshot(d, "DialogValuePrompt_enter_sf");
     qtest::typeInto(d, kValueField, "0");
     qtest::sendKillFocus(d, kValueField);  // refused: the re-entry dialog runs here
     qtest::press(d, IDOK);
@@ -27,6 +29,7 @@ TEST(DialogValuePrompt, EnterSF) {
   drv.expect("WARNING !!", [&](HWND d) {
     again = qtest::itemText(d, 888);
     qtest::typeInto(d, 11, "500.13");
+    qtest::saveScreenshot(d, "DialogValuePrompt_warning");
     qtest::press(d, IDOK);
   });
   EXPECT_EQ(GetFloat(nullptr, &record), 0);
