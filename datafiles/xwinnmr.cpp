@@ -20,6 +20,13 @@
 //   2^28 points with 115. A spectrometer frequency that is not positive, or
 //   that the reference offset turns into no number, gives 117; a sweep width
 //   that is not a positive number gives 116.
+// - The nucleus: TopSpin writes ##$NUCLEUS= <off> and names the observed
+//   nucleus in ##$NUC1=, so when NUCLEUS names no nucleus NUC1 of the same
+//   file is taken. The second dimension of 2D data takes its nucleus from
+//   acqu2s the same way and, when that names none either, from NUC2 of
+//   acqus.
+// - acqu2s of TopSpin holds no AQ_mod: for the second dimension AQ_mod is
+//   optional (the acquisition mode of dimension 1 governs the reading).
 // - A 2D FID (ser) is read row by row: TD(2) rows of TD(1) complex points,
 //   each row starting at its own place in the file (rows padded to 256
 //   words when the file size says so), into rows of SI(1) points of the
@@ -47,6 +54,12 @@ constexpr std::size_t kPathLimit = MAX_PATH;     // 259 characters and the termi
 constexpr long kMaxPoints = 0x10000000L;         // 2^28 points, 1 GiB per buffer
 constexpr std::size_t kNucleusText = 19;         // characters of ##$NUCLEUS= examined
 constexpr long kRowBlockWords = 256;             // rows of a ser file are padded to this
+
+// Texts of this reader in Convera's table (resources/convera/xwinnmr.rc).
+enum : int {
+  kKeyNuc1 = 1120,
+  kKeyNuc2 = 1121,
+};
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -419,7 +432,16 @@ int NMRIsXWinNMR(const char* path) {
 
 // ---- parameters ----------------------------------------------------------------
 
-int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
+namespace {
+
+// What an acquisition file says beyond the dimension record.
+struct Notes {
+  int secondNucleus = -1;  // the nucleus NUC2 names, -1 for none
+};
+
+// The acquisition parameters of one dimension; AQ_mod may be missing when
+// `modeRequired` is false (acqu2s).
+int readAcquisition(const char* path, NMRDIMENSION* dim, bool modeRequired, Notes* notes) {
   if (!dim || !plat::isWritable(dim, sizeof *dim)) return cv::kInvalidArgument;
   ParFile par;
   int status = par.load(path, cv::kNoAqsFile);
@@ -430,7 +452,7 @@ int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
   if (!par.readDouble(cv::kKeySFO1, &sfo1)) status = cv::kNoSF;
   else if (!par.readDouble(cv::kKeySWh, &swh)) status = cv::kNoSW;
   else if (!par.readLong(cv::kKeyTD, &td)) status = cv::kNoTD;
-  else if (!par.readLong(cv::kKeyAqMod, &aqmod)) status = cv::kNoAqMod;
+  else if (!par.readLong(cv::kKeyAqMod, &aqmod) && modeRequired) status = cv::kNoAqMod;
 
   if (status == kOk) {
     unsigned mode = static_cast<unsigned>(aqmod);
@@ -443,7 +465,12 @@ int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
     }
     dim->SetAQMode(mode);
 
+    // TopSpin writes NUCLEUS as <off> and names the observed nucleus in NUC1.
     int nucleus = nucleusOf(par.textAfter(cv::kKeyNucleus, kNucleusText));
+    if (nucleus <= 0) {
+      int observed = nucleusOf(par.textAfter(kKeyNuc1, kNucleusText));
+      if (observed > 0) nucleus = observed;
+    }
     if (nucleus >= 0) dim->SetNucleus(nucleus);
 
     long decim = 0, fvs = 0;
@@ -462,6 +489,7 @@ int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
         }
       }
     }
+    if (notes) notes->secondNucleus = nucleusOf(par.textAfter(kKeyNuc2, kNucleusText));
   }
 
   float nc = 0;
@@ -476,6 +504,12 @@ int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
   dim->SetF2(-half);
   if (td >= 0) dim->SetTD(td);
   return kOk;
+}
+
+}  // namespace
+
+int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
+  return readAcquisition(path, dim, true, nullptr);
 }
 
 int ReadUXFQSParas(const char* path, NMRDIMENSION* dim) {
@@ -522,9 +556,15 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
   std::string exp, proc;
   if (!locate(path, type, &exp, &proc)) return cv::kIllegalFormat;
 
-  int status = ReadUXAQSParas(companion(exp, cv::kXwAcqus).c_str(), info->GetDimensionAddress(1));
-  if (status == kOk && dims == 2)
-    status = ReadUXAQSParas(companion(exp, cv::kXwAcqu2s).c_str(), info->GetDimensionAddress(2));
+  Notes acq;
+  int status = readAcquisition(companion(exp, cv::kXwAcqus).c_str(), info->GetDimensionAddress(1),
+                               true, &acq);
+  if (status == kOk && dims == 2) {
+    NMRDIMENSION* second = info->GetDimensionAddress(2);
+    status = readAcquisition(companion(exp, cv::kXwAcqu2s).c_str(), second, false, nullptr);
+    if (status == kOk && second->GetNucleus() == 0 && acq.secondNucleus > 0)
+      second->SetNucleus(acq.secondNucleus);
+  }
   if (status != kOk) return status;
   status = ReadUXFQSParas(companion(proc, cv::kXwProcs).c_str(), info->GetDimensionAddress(1));
   if (status == kOk && dims == 2)

@@ -310,6 +310,15 @@ TEST(XWinNMRAcquisition, ParametersIntoOneDimension) {
       {"nucleus off", acqusText({{"NUCLEUS", "<off>"}}), 0,
        [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), 0); }},
       {"no label on the nucleus line", acqusText({{"NUCLEUS", "off\n<1H>"}}), 0, [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), 0); }},
+      // TopSpin writes NUCLEUS <off> and names the observed nucleus in NUC1.
+      {"NUCLEUS off, NUC1 13C", acqusText({{"NUCLEUS", "<off>"}, {"NUC1", "<13C>"}}), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), nucleusNamed("13C")); }},
+      {"no NUCLEUS, NUC1 31P", acqusText({{"NUC1", "<31P>"}}, "NUCLEUS"), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), nucleusNamed("31P")); }},
+      {"NUCLEUS before NUC1", acqusText({{"NUCLEUS", "<15N>"}, {"NUC1", "<13C>"}}), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), nucleusNamed("15N")); }},
+      {"NUC1 off too", acqusText({{"NUCLEUS", "<off>"}, {"NUC1", "<off>"}, {"NUC2", "<13C>"}}), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), 0); }},
       {"big-endian fid", acqusText({{"BYTORDA", "1"}}), 0,
        [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetAQMode(), 3u | AQ_BIGENDIAN_ACQ); }},
       {"little-endian clears the flag", acqusText({{"AQ_mod", "32771"}, {"BYTORDA", "0"}}), 0,
@@ -498,11 +507,13 @@ TEST(XWinNMRParameters, NothingOfAnEarlierDataSetSurvives) {
   EXPECT_EQ(info.GetDigFilter(1), 0.0f);
 }
 
+// acqu2s as TopSpin writes it: no AQ_mod, no NUCLEUS, the nucleus in NUC1.
+const Pars kAcqu2s = {{"SFO1", "100.6"}, {"SW_h", "20000"}, {"TD", "128"}, {"NUC1", "<13C>"}};
+
 TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
   qtest::TempDir tmp;
   writeTree(tmp.path(), {{"1/acqus", par(with(kAcqus, {{"TD", "1024"}}))},
-                         {"1/acqu2s", par(with(kAcqus, {{"TD", "128"}, {"SFO1", "100.6"},
-                                                        {"SW_h", "20000"}, {"NUCLEUS", "<13C>"}}))},
+                         {"1/acqu2s", par(kAcqu2s)},
                          {"1/ser", "x"},
                          {"1/pdata/1/procs", par(with(kProcs, {{"SI", "512"}}))},
                          {"1/pdata/1/proc2s", par(with(kProcs, {{"SI", "256"}, {"OFFSET", "200"}}))},
@@ -525,9 +536,47 @@ TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
     EXPECT_EQ(info.GetSI(2), 256);
     EXPECT_EQ(info.GetTD(1), 512);  // complex points of a row
     EXPECT_EQ(info.GetTD(2), 128);
+    EXPECT_EQ(info.GetNucleus(1), nucleusNamed("1H"));
     EXPECT_EQ(info.GetNucleus(2), nucleusNamed("13C"));
+    EXPECT_EQ(info.GetAQMode(1) & AQ_MODEMASK, 3u);
     EXPECT_NEAR(info.GetF1(2), 200 * info.GetSF(2), 1e-1);
     EXPECT_NEAR(info.GetSW(2), 20000.0f, 1e-1);
+  }
+}
+
+TEST(XWinNMRParameters, NucleusAndModeOfTheSecondDimension) {
+  struct Case {
+    const char* name;
+    Pars acqus, acqu2s;
+    int status;
+    const char* nucleus2;  // label of the nucleus of dimension 2
+  };
+  const Case cases[] = {
+      {"NUC1 of acqu2s", kAcqus, kAcqu2s, 0, "13C"},
+      {"NUCLEUS of acqu2s first", kAcqus, with(kAcqu2s, {{"NUCLEUS", "<31P>"}}), 0, "31P"},
+      {"NUC2 of acqus when acqu2s names none", with(kAcqus, {{"NUC2", "<15N>"}}),
+       with(kAcqu2s, {{"NUC1", "<off>"}}), 0, "15N"},
+      {"acqu2s before NUC2 of acqus", with(kAcqus, {{"NUC2", "<15N>"}}), kAcqu2s, 0, "13C"},
+      {"no nucleus anywhere", kAcqus, without(kAcqu2s, "NUC1"), 0, "NONE"},
+      {"AQ_mod of acqu2s is taken", kAcqus, with(kAcqu2s, {{"AQ_mod", "1"}}), 0, "13C"},
+      {"acqus needs AQ_mod", without(kAcqus, "AQ_mod"), kAcqu2s, 53, nullptr},
+      {"acqu2s needs TD", kAcqus, without(kAcqu2s, "TD"), 64, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), {{"1/acqus", par(with(c.acqus, {{"TD", "8"}}))},
+                           {"1/acqu2s", par(c.acqu2s)},
+                           {"1/pdata/1/procs", par(kProcs)},
+                           {"1/pdata/1/proc2s", par(kProcs)},
+                           {"1/pdata/1/rr", std::string(4 * 4 * 4, '\0')}});
+    SPECINFO info;
+    EXPECT_EQ(NMRGetParXWinNMR(below(tmp.path(), "1/pdata/1/rr", separatorOf(tmp.path())).c_str(), &info),
+              c.status);
+    if (c.status != 0) continue;
+    EXPECT_EQ(info.GetNucleus(1), nucleusNamed("1H"));
+    EXPECT_EQ(info.GetNucleus(2), nucleusNamed(c.nucleus2));
+    EXPECT_EQ(info.GetAQMode(1) & AQ_MODEMASK, 3u);
   }
 }
 
@@ -906,8 +955,13 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
     long si = fid ? words / 2 : words;
     float delay = firmware >= 20 ? static_cast<float>(parNumber(acqus, "GRPDLY"))
                                  : tableDelay(firmware, decim);
+    // NUCLEUS is <off> in every set: the observed nucleus is NUC1.
     std::string label = parValue(acqus, "NUCLEUS");
     label = label.substr(1, label.find('>') - 1);
+    if (nucleusNamed(label) <= 0) {
+      label = parValue(acqus, "NUC1");
+      label = label.substr(1, label.find('>') - 1);
+    }
     int nucleus = nucleusNamed(label) > 0 ? nucleusNamed(label) : 0;
 
     SPECINFO info;
@@ -924,6 +978,7 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
     EXPECT_NEAR(info.GetF1(1), sf * offset, std::fabs(sf * offset) * 3e-6 + 5e-2);
     EXPECT_NEAR(info.GetSW(1), swh, 1e-2);
     EXPECT_NEAR(info.GetSW(1), parNumber(procs, "SW_p"), 1e-2);
+    EXPECT_NE(nucleus, 0) << label;
     EXPECT_EQ(info.GetNucleus(1), nucleus) << label;
     EXPECT_NEAR(info.GetDigFilter(1), delay, 1e-3);
     EXPECT_EQ(info.GetDigDecim(1), static_cast<unsigned>(decim));
