@@ -27,6 +27,10 @@
 //   acqus.
 // - acqu2s of TopSpin holds no AQ_mod: for the second dimension AQ_mod is
 //   optional (the acquisition mode of dimension 1 governs the reading).
+// - Processed data take their sweep width from SW_p of procs (proc2s) when
+//   it is a positive number: after a strip transform it describes the
+//   points stored, while SW_h of acqus describes the whole acquisition. The
+//   reference frequency is still derived from SFO1 and SW_h. FIDs keep SW_h.
 // - A 2D FID (ser) is read row by row: TD(2) rows of TD(1) complex points,
 //   each row starting at its own place in the file (rows padded to 256
 //   words when the file size says so), into rows of SI(1) points of the
@@ -59,6 +63,7 @@ constexpr long kRowBlockWords = 256;             // rows of a ser file are padde
 enum : int {
   kKeyNuc1 = 1120,
   kKeyNuc2 = 1121,
+  kKeySWp = 1124,
 };
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -506,13 +511,9 @@ int readAcquisition(const char* path, NMRDIMENSION* dim, bool modeRequired, Note
   return kOk;
 }
 
-}  // namespace
-
-int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
-  return readAcquisition(path, dim, true, nullptr);
-}
-
-int ReadUXFQSParas(const char* path, NMRDIMENSION* dim) {
+// The processing parameters of one dimension. With `processed` the sweep
+// width is SW_p when it is a positive number, else the acquisition's.
+int readProcessing(const char* path, NMRDIMENSION* dim, bool processed) {
   if (!dim || !plat::isWritable(dim, sizeof *dim)) return cv::kInvalidArgument;
   ParFile par;
   int status = par.load(path, cv::kNoFqsFile);
@@ -520,6 +521,7 @@ int ReadUXFQSParas(const char* path, NMRDIMENSION* dim) {
 
   float offset = 0, ncProc = 0;
   long si = 0, xdim = 0, bytord = 0;
+  double swp = 0;
   if (!par.readFloat(cv::kKeyOffset, &offset)) status = cv::kNoOffset;
   if (!par.readLong(cv::kKeySI, &si)) status = cv::kNoSI;
   bool haveXdim = par.readLong(cv::kKeyXDIM, &xdim);
@@ -529,19 +531,32 @@ int ReadUXFQSParas(const char* path, NMRDIMENSION* dim) {
                                : mode & ~static_cast<unsigned>(AQ_BIGENDIAN_PROC));
   }
   dim->SetNC(2, par.readFloat(cv::kKeyNCproc, &ncProc) ? std::pow(2.0f, ncProc) : 1.0f);
+  bool haveSWp = processed && par.readDouble(kKeySWp, &swp);
   if (status != kOk) return status;
 
   // The reference frequency for which the first point lies at OFFSET ppm,
-  // from the transmitter frequency SFO1 and the sweep width.
+  // from the transmitter frequency SFO1 and the sweep width acquired.
   float sw = dim->GetSW();
   float reference = static_cast<float>((static_cast<double>(dim->GetSF()) + sw * 5e-7) /
                                        (1.0 + offset * 1e-6));
   if (!std::isfinite(reference) || !dim->SetSF(reference)) return cv::kBadSF;
+  float width = 0;
+  if (haveSWp && cv::asFloat(swp, &width) && width > 0) sw = width;
   dim->SetF1(dim->GetSF() * offset);
   dim->SetF2(dim->GetF1() - sw);
   dim->SetSI(si);
   if (haveXdim && xdim >= 0) dim->SetXDIM(xdim);
   return kOk;
+}
+
+}  // namespace
+
+int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
+  return readAcquisition(path, dim, true, nullptr);
+}
+
+int ReadUXFQSParas(const char* path, NMRDIMENSION* dim) {
+  return readProcessing(path, dim, false);
 }
 
 int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
@@ -552,6 +567,7 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
   unsigned dims = (type & DF_2D) ? 2 : 1;
   info->SetDimension(0);
   if (!info->SetDimension(dims) || info->GetDimension() != dims) return cv::kInvalidArgument;
+  bool fid = (type & DF_FID) != 0;
 
   std::string exp, proc;
   if (!locate(path, type, &exp, &proc)) return cv::kIllegalFormat;
@@ -566,9 +582,9 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
       second->SetNucleus(acq.secondNucleus);
   }
   if (status != kOk) return status;
-  status = ReadUXFQSParas(companion(proc, cv::kXwProcs).c_str(), info->GetDimensionAddress(1));
+  status = readProcessing(companion(proc, cv::kXwProcs).c_str(), info->GetDimensionAddress(1), !fid);
   if (status == kOk && dims == 2)
-    status = ReadUXFQSParas(companion(proc, cv::kXwProc2s).c_str(), info->GetDimensionAddress(2));
+    status = readProcessing(companion(proc, cv::kXwProc2s).c_str(), info->GetDimensionAddress(2), !fid);
   if (status != kOk) return status;
 
   long points = 0;

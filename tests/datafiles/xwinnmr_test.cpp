@@ -516,7 +516,8 @@ TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
                          {"1/acqu2s", par(kAcqu2s)},
                          {"1/ser", "x"},
                          {"1/pdata/1/procs", par(with(kProcs, {{"SI", "512"}}))},
-                         {"1/pdata/1/proc2s", par(with(kProcs, {{"SI", "256"}, {"OFFSET", "200"}}))},
+                         {"1/pdata/1/proc2s",
+                          par(with(kProcs, {{"SI", "256"}, {"OFFSET", "200"}, {"SW_p", "19000"}}))},
                          {"1/pdata/1/rr", "x"},
                          {"1/pdata/1/ii", "x"}});
   char sep = separatorOf(tmp.path());
@@ -524,8 +525,10 @@ TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
     const char* name;
     const char* path;
     unsigned dataFormat;
+    float sw2;  // processed data: SW_p of proc2s
   };
-  const Case cases[] = {{"ser", "1/ser", 0x9}, {"rr", "1/pdata/1/rr", 0x8A | DF_COMPLEX}};
+  const Case cases[] = {{"ser", "1/ser", 0x9, 20000.0f},
+                        {"rr", "1/pdata/1/rr", 0x8A | DF_COMPLEX, 19000.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SPECINFO info;
@@ -540,7 +543,7 @@ TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
     EXPECT_EQ(info.GetNucleus(2), nucleusNamed("13C"));
     EXPECT_EQ(info.GetAQMode(1) & AQ_MODEMASK, 3u);
     EXPECT_NEAR(info.GetF1(2), 200 * info.GetSF(2), 1e-1);
-    EXPECT_NEAR(info.GetSW(2), 20000.0f, 1e-1);
+    EXPECT_NEAR(info.GetSW(2), c.sw2, 1e-1);
   }
 }
 
@@ -577,6 +580,43 @@ TEST(XWinNMRParameters, NucleusAndModeOfTheSecondDimension) {
     EXPECT_EQ(info.GetNucleus(1), nucleusNamed("1H"));
     EXPECT_EQ(info.GetNucleus(2), nucleusNamed(c.nucleus2));
     EXPECT_EQ(info.GetAQMode(1) & AQ_MODEMASK, 3u);
+  }
+}
+
+// After a strip transform SW_p of procs is the width of the points stored,
+// SW_h of acqus that of the whole acquisition.
+TEST(XWinNMRParameters, SweepWidthOfProcessedData) {
+  struct Case {
+    const char* name;
+    const char* swp;  // null: no SW_p
+    const char* named;
+    float sw;
+  };
+  const Case cases[] = {
+      {"strip of a processed spectrum", "7936", "1/pdata/1/1r", 7936.0f},
+      {"its imaginary part", "7936", "1/pdata/1/1i", 7936.0f},
+      {"the FID keeps the acquisition's", "7936", "1/fid", 8000.0f},
+      {"no SW_p", nullptr, "1/pdata/1/1r", 8000.0f},
+      {"SW_p 0", "0", "1/pdata/1/1r", 8000.0f},
+      {"SW_p negative", "-7936", "1/pdata/1/1r", 8000.0f},
+      {"SW_p not a number", "nan", "1/pdata/1/1r", 8000.0f},
+      {"SW_p beyond a float", "1e300", "1/pdata/1/1r", 8000.0f},
+  };
+  const std::string four = int32s({1, 2, 3, 4}, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    Pars procs = c.swp ? with(kProcs, {{"SW_p", c.swp}}) : kProcs;
+    writeTree(tmp.path(), experiment1D(kAcqus, procs, four + four, four, four));
+    SPECINFO info;
+    ASSERT_EQ(NMRGetParXWinNMR(below(tmp.path(), c.named, separatorOf(tmp.path())).c_str(), &info), 0);
+    // The reference comes from SFO1 and SW_h whatever SW_p says.
+    double sf = (400.13 + 8000 * 5e-7) / (1 + 12 * 1e-6);
+    EXPECT_NEAR(info.GetSF(1), sf, 1e-4);
+    EXPECT_NEAR(info.GetF1(1) / info.GetSF(1), 12.0, 1e-6);                  // OFFSET
+    EXPECT_NEAR(info.GetF2(1) / info.GetSF(1), 12.0 - c.sw / sf, 1e-5);     // OFFSET - SW / SF
+    EXPECT_NEAR(info.GetSW(1), c.sw, 1e-2);
+    EXPECT_NEAR(info.GetInc(1), c.sw / info.GetSI(1), 1e-3);
   }
 }
 
@@ -976,8 +1016,13 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
     // TopSpin's own reference frequency of the spectrum agrees.
     EXPECT_NEAR(info.GetSF(1), parNumber(procs, "SF"), 2e-3);
     EXPECT_NEAR(info.GetF1(1), sf * offset, std::fabs(sf * offset) * 3e-6 + 5e-2);
-    EXPECT_NEAR(info.GetSW(1), swh, 1e-2);
-    EXPECT_NEAR(info.GetSW(1), parNumber(procs, "SW_p"), 1e-2);
+    // The ppm of the first and the last point: OFFSET and OFFSET - SW / SF,
+    // with SW_p for processed data and SW_h for FIDs.
+    double sw = fid ? swh : parNumber(procs, "SW_p");
+    EXPECT_NEAR(info.GetSW(1), sw, 1e-2);
+    double ppmTolerance = 1e-4 + std::fabs(offset) * 1e-6;  // float F1, F2 and SF
+    EXPECT_NEAR(info.GetF1(1) / info.GetSF(1), offset, ppmTolerance);
+    EXPECT_NEAR(info.GetF2(1) / info.GetSF(1), offset - sw / parNumber(procs, "SF"), ppmTolerance);
     EXPECT_NE(nucleus, 0) << label;
     EXPECT_EQ(info.GetNucleus(1), nucleus) << label;
     EXPECT_NEAR(info.GetDigFilter(1), delay, 1e-3);
