@@ -31,9 +31,16 @@
 //   it is a positive number: after a strip transform it describes the
 //   points stored, while SW_h of acqus describes the whole acquisition. The
 //   reference frequency is still derived from SFO1 and SW_h. FIDs keep SW_h.
+// - Word sizes: DTYPA of acqus (fid, ser) and DTYPP of procs (processed
+//   data) say 0 for 32-bit integers and 2 for 64-bit IEEE floats; any other
+//   value for the data file named is refused (1150). 64-bit words are
+//   marked in AQMode of dimension 1 (0x2000 acquired, 0x1000 processed, next
+//   to the byte-order bits), are taken in the byte order of BYTORDA or
+//   BYTORDP, and each becomes a float; a word that a float cannot hold (NaN,
+//   infinite or too large) gives 126, wherever it lies in what was read.
 // - A 2D FID (ser) is read row by row: TD(2) rows of TD(1) complex points,
-//   each row starting at its own place in the file (rows padded to 256
-//   words when the file size says so), into rows of SI(1) points of the
+//   each row starting at its own place in the file (rows padded to 1024
+//   bytes when the file size says so), into rows of SI(1) points of the
 //   caller's buffers; what lies beyond the acquired points stays zero.
 // - A single-channel FID fills the real buffer only; the imaginary buffer,
 //   when given, is cleared.
@@ -57,14 +64,24 @@ using cv::kOk;
 constexpr std::size_t kPathLimit = MAX_PATH;     // 259 characters and the terminator
 constexpr long kMaxPoints = 0x10000000L;         // 2^28 points, 1 GiB per buffer
 constexpr std::size_t kNucleusText = 19;         // characters of ##$NUCLEUS= examined
-constexpr long kRowBlockWords = 256;             // rows of a ser file are padded to this
+constexpr std::int64_t kRowBlockBytes = 1024;    // rows of a ser file are padded to this
+constexpr long kChunkValues = 16384;             // values decoded per read of 64-bit words
 
 // Texts of this reader in Convera's table (resources/convera/xwinnmr.rc).
 enum : int {
   kKeyNuc1 = 1120,
   kKeyNuc2 = 1121,
+  kKeyDtypa = 1122,
+  kKeyDtypp = 1123,
   kKeySWp = 1124,
+  kBadDataType = 1150,  // "Unsupported data type (DTYPA or DTYPP) ..."
 };
+
+// Storage of the words, in AQMode of dimension 1 beside the byte order.
+constexpr unsigned kAqDoubleProc = 0x1000;  // processed data are 64-bit floats (DTYPP 2)
+constexpr unsigned kAqDoubleAcq = 0x2000;   // acquired data are 64-bit floats (DTYPA 2)
+constexpr long kTypeInt32 = 0;
+constexpr long kTypeFloat64 = 2;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -279,21 +296,17 @@ int nucleusOf(const std::string& value) {
   return -1;
 }
 
-// Reads `count` 32-bit words into `words`: 14 when the file will not open,
-// 118 when it holds fewer.
-int readWords(const std::string& path, float* words, long count) {
-  plat::File f(cv::openRead(path));
-  if (path.empty() || !f.ok()) return cv::kNoIntensityFile;
-  auto* to = reinterpret_cast<char*>(words);
-  std::size_t want = static_cast<std::size_t>(count) * 4;
-  std::size_t have = 0;
-  while (have < want) {
-    DWORD got = 0;
-    if (!plat::readFile(f.get(), to + have, static_cast<DWORD>(want - have), &got) || got == 0)
-      return cv::kPrematureEnd;
-    have += got;
-  }
-  return kOk;
+// How the words of a data file are stored.
+struct Storage {
+  unsigned bytes;  // 4: 32-bit words, turned into floats by cv::convertWords; 8: 64-bit floats
+  bool bigEndian;
+};
+
+Storage storageOf(const SPECINFO* info, bool fid) {
+  unsigned mode = info->GetAQMode(1);
+  bool wide = (mode & (fid ? kAqDoubleAcq : kAqDoubleProc)) != 0;
+  bool big = (mode & (fid ? AQ_BIGENDIAN_ACQ : AQ_BIGENDIAN_PROC)) != 0;
+  return {wide ? 8u : 4u, big};
 }
 
 // Reads `bytes` from the file's position; false on a failed or short read.
@@ -309,15 +322,63 @@ bool readFully(HANDLE file, void* to, std::size_t bytes) {
   return true;
 }
 
-// `pairs` pairs of words from the file's position: the first of each pair to
-// `real`, the second to `imag`.
-bool readPairs(HANDLE file, float* real, float* imag, long pairs, float* work) {
-  if (!readFully(file, work, static_cast<std::size_t>(pairs) * 8)) return false;
-  for (long i = 0; i < pairs; ++i) {
-    real[i] = work[2 * i];
-    imag[i] = work[2 * i + 1];
+// One 64-bit IEEE word as a float: false when a float cannot hold it (NaN,
+// infinite or beyond the range of a float).
+bool wordAsFloat(const unsigned char* b, bool bigEndian, float* out) {
+  std::uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(b[bigEndian ? 7 - i : i]) << (8 * i);
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return cv::asFloat(d, out);
+}
+
+// Reads `count` values from the file's position into `real`, or `count`
+// pairs of words into `real` and `imag` (first word of a pair to `real`).
+// 32-bit words are stored as they are (cv::convertWords turns them later);
+// 64-bit words become floats here. 0, 118 when the file is short, 126 for a
+// 64-bit word that a float cannot hold, 258 without a work area.
+int readValues(HANDLE file, float* real, float* imag, long count, const Storage& s) {
+  if (s.bytes == 4 && !imag)
+    return readFully(file, real, static_cast<std::size_t>(count) * 4) ? kOk : cv::kPrematureEnd;
+  std::size_t channels = imag ? 2 : 1;
+  long chunk = count < kChunkValues ? count : kChunkValues;
+  plat::WorkArea work(static_cast<std::size_t>(chunk) * channels * s.bytes + 8);
+  if (!work) return cv::kNoMemory;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(work.get());
+  for (long done = 0; done < count;) {
+    long n = count - done < kChunkValues ? count - done : kChunkValues;
+    if (!readFully(file, work.get(), static_cast<std::size_t>(n) * channels * s.bytes))
+      return cv::kPrematureEnd;
+    for (long i = 0; i < n; ++i) {
+      for (std::size_t c = 0; c < channels; ++c) {
+        const unsigned char* w = bytes + (static_cast<std::size_t>(i) * channels + c) * s.bytes;
+        float* to = (c == 0 ? real : imag) + done + i;
+        if (s.bytes == 4) {
+          std::memcpy(to, w, 4);
+        } else if (!wordAsFloat(w, s.bigEndian, to)) {
+          return cv::kNaN;
+        }
+      }
+    }
+    done += n;
   }
-  return true;
+  return kOk;
+}
+
+// Reads `count` values of the file `path` into `to`: 0, 14 when the file
+// will not open, or a status of readValues.
+int readPart(const std::string& path, float* to, long count, const Storage& s) {
+  plat::File f(cv::openRead(path));
+  if (path.empty() || !f.ok()) return cv::kNoIntensityFile;
+  return readValues(f.get(), to, nullptr, count, s);
+}
+
+// After the values are in the buffers: the conversion of 32-bit words, and
+// the time of the data file.
+int finish(SPECINFO* info, float* real, float* imag, long count, const char* path, const Storage& s) {
+  if (s.bytes == 4) return cv::convertWords(info, real, imag, count, path);
+  info->SetModTime(GetTimeLastModified(path));
+  return kOk;
 }
 
 int readFid(const char* path, SPECINFO* info, float* real, float* imag) {
@@ -332,49 +393,44 @@ int readFid(const char* path, SPECINFO* info, float* real, float* imag) {
   long total = si1 * si2;
   if (!real || !plat::isWritable(real, static_cast<std::size_t>(total) * 4)) return cv::kBadRealPointer;
   unsigned mode = info->GetAQMode(1) & AQ_MODEMASK;
+  Storage s = storageOf(info, true);
+  int status;
 
   if (mode == 0) {
     // One channel: SI(1) words of the first row into the real buffer.
     if (imag && plat::isWritable(imag, static_cast<std::size_t>(total) * 4))
       std::memset(imag, 0, static_cast<std::size_t>(total) * 4);
     if (total > si1) std::memset(real + si1, 0, static_cast<std::size_t>(total - si1) * 4);
-    if (!readFully(f.get(), real, static_cast<std::size_t>(si1) * 4)) return cv::kPrematureEnd;
+    if ((status = readValues(f.get(), real, nullptr, si1, s)) != kOk) return status;
     f.reset();
-    return cv::convertWords(info, real, nullptr, si1, path);
+    return finish(info, real, nullptr, si1, path, s);
   }
 
   if (!imag || !plat::isWritable(imag, static_cast<std::size_t>(total) * 4)) return cv::kBadImagPointer;
   if (!twoD) {
-    plat::WorkArea work(static_cast<std::size_t>(si1) * 8 + 8);
-    if (!work) return cv::kNoMemory;
-    if (!readPairs(f.get(), real, imag, si1, reinterpret_cast<float*>(work.get())))
-      return cv::kPrematureEnd;
+    if ((status = readValues(f.get(), real, imag, si1, s)) != kOk) return status;
   } else {
     // Rows of TD(1) complex points, TD(2) of them, each at its own offset.
     long td1 = info->GetTD(1), td2 = info->GetTD(2);
     long pairs = td1 > 0 && td1 < si1 ? td1 : si1;
     long rows = td2 > 0 && td2 < si2 ? td2 : si2;
-    std::int64_t content = 2 * static_cast<std::int64_t>(td1 > 0 ? td1 : si1);
-    std::int64_t padded = (content + kRowBlockWords - 1) / kRowBlockWords * kRowBlockWords;
+    std::int64_t content = 2 * static_cast<std::int64_t>(td1 > 0 ? td1 : si1) * s.bytes;
+    std::int64_t padded = (content + kRowBlockBytes - 1) / kRowBlockBytes * kRowBlockBytes;
     std::int64_t diskRows = td2 > 0 ? td2 : si2;
     std::uint64_t size = 0;
     if (!plat::fileSize(f.get(), &size)) return cv::kPrematureEnd;
-    std::int64_t fileWords = static_cast<std::int64_t>(size / 4);
-    std::int64_t stride = padded != content && fileWords >= diskRows * padded ? padded : content;
+    std::int64_t stride =
+        padded != content && static_cast<std::int64_t>(size) >= diskRows * padded ? padded : content;
     std::memset(real, 0, static_cast<std::size_t>(total) * 4);
     std::memset(imag, 0, static_cast<std::size_t>(total) * 4);
-    plat::WorkArea work(static_cast<std::size_t>(pairs) * 8 + 8);
-    if (!work) return cv::kNoMemory;
     for (long r = 0; r < rows; ++r) {
       std::int64_t at = 0;
-      if (!plat::seekFile(f.get(), r * stride * 4, plat::Seek::Begin, &at) ||
-          !readPairs(f.get(), real + r * si1, imag + r * si1, pairs,
-                     reinterpret_cast<float*>(work.get())))
-        return cv::kPrematureEnd;
+      if (!plat::seekFile(f.get(), r * stride, plat::Seek::Begin, &at)) return cv::kPrematureEnd;
+      if ((status = readValues(f.get(), real + r * si1, imag + r * si1, pairs, s)) != kOk) return status;
     }
   }
   f.reset();
-  return cv::convertWords(info, real, imag, total, path);
+  return finish(info, real, imag, total, path, s);
 }
 
 int readSpectrum(const char* path, SPECINFO* info, float* real, float* imag) {
@@ -384,17 +440,18 @@ int readSpectrum(const char* path, SPECINFO* info, float* real, float* imag) {
   if (!real || !plat::isWritable(real, bytes)) return cv::kBadRealPointer;
   unsigned type = info->GetDataFormat();
   bool complex = (type & DF_COMPLEX) && imag;
+  Storage s = storageOf(info, false);
   int status;
   if (complex) {
     if (!plat::isWritable(imag, bytes)) return cv::kBadImagPointer;
     std::string realPart, imagPart;
     spectrumParts(path, type, &realPart, &imagPart);
-    if ((status = readWords(realPart, real, n)) != kOk) return status;
-    if ((status = readWords(imagPart, imag, n)) != kOk) return status;
-  } else if ((status = readWords(path, real, n)) != kOk) {
+    if ((status = readPart(realPart, real, n, s)) != kOk) return status;
+    if ((status = readPart(imagPart, imag, n, s)) != kOk) return status;
+  } else if ((status = readPart(path, real, n, s)) != kOk) {
     return status;
   }
-  return cv::convertWords(info, real, complex ? imag : nullptr, n, path);
+  return finish(info, real, complex ? imag : nullptr, n, path, s);
 }
 
 int copyOut(const std::string& dir, char* out, unsigned size) {
@@ -439,9 +496,10 @@ int NMRIsXWinNMR(const char* path) {
 
 namespace {
 
-// What an acquisition file says beyond the dimension record.
+// What an acquisition or processing file says beyond the dimension record.
 struct Notes {
-  int secondNucleus = -1;  // the nucleus NUC2 names, -1 for none
+  long dataType = kTypeInt32;  // DTYPA / DTYPP
+  int secondNucleus = -1;      // the nucleus NUC2 names, -1 for none
 };
 
 // The acquisition parameters of one dimension; AQ_mod may be missing when
@@ -494,7 +552,11 @@ int readAcquisition(const char* path, NMRDIMENSION* dim, bool modeRequired, Note
         }
       }
     }
-    if (notes) notes->secondNucleus = nucleusOf(par.textAfter(kKeyNuc2, kNucleusText));
+    if (notes) {
+      long type = kTypeInt32;
+      if (par.readLong(kKeyDtypa, &type)) notes->dataType = type;
+      notes->secondNucleus = nucleusOf(par.textAfter(kKeyNuc2, kNucleusText));
+    }
   }
 
   float nc = 0;
@@ -513,7 +575,7 @@ int readAcquisition(const char* path, NMRDIMENSION* dim, bool modeRequired, Note
 
 // The processing parameters of one dimension. With `processed` the sweep
 // width is SW_p when it is a positive number, else the acquisition's.
-int readProcessing(const char* path, NMRDIMENSION* dim, bool processed) {
+int readProcessing(const char* path, NMRDIMENSION* dim, bool processed, Notes* notes) {
   if (!dim || !plat::isWritable(dim, sizeof *dim)) return cv::kInvalidArgument;
   ParFile par;
   int status = par.load(path, cv::kNoFqsFile);
@@ -532,6 +594,10 @@ int readProcessing(const char* path, NMRDIMENSION* dim, bool processed) {
   }
   dim->SetNC(2, par.readFloat(cv::kKeyNCproc, &ncProc) ? std::pow(2.0f, ncProc) : 1.0f);
   bool haveSWp = processed && par.readDouble(kKeySWp, &swp);
+  if (notes) {
+    long type = kTypeInt32;
+    if (par.readLong(kKeyDtypp, &type)) notes->dataType = type;
+  }
   if (status != kOk) return status;
 
   // The reference frequency for which the first point lies at OFFSET ppm,
@@ -549,6 +615,16 @@ int readProcessing(const char* path, NMRDIMENSION* dim, bool processed) {
   return kOk;
 }
 
+// Marks the storage of the words in `dim` (dimension 1): 64-bit when the
+// type says 2; any type but 0 and 2 is refused when it is the type of the
+// data named (`named`).
+int markStorage(NMRDIMENSION* dim, long type, unsigned flag, bool named) {
+  if (named && type != kTypeInt32 && type != kTypeFloat64) return kBadDataType;
+  unsigned mode = dim->GetAQMode() & ~flag;
+  dim->SetAQMode(type == kTypeFloat64 ? mode | flag : mode);
+  return kOk;
+}
+
 }  // namespace
 
 int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
@@ -556,7 +632,7 @@ int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
 }
 
 int ReadUXFQSParas(const char* path, NMRDIMENSION* dim) {
-  return readProcessing(path, dim, false);
+  return readProcessing(path, dim, false, nullptr);
 }
 
 int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
@@ -572,9 +648,9 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
   std::string exp, proc;
   if (!locate(path, type, &exp, &proc)) return cv::kIllegalFormat;
 
-  Notes acq;
-  int status = readAcquisition(companion(exp, cv::kXwAcqus).c_str(), info->GetDimensionAddress(1),
-                               true, &acq);
+  NMRDIMENSION* first = info->GetDimensionAddress(1);
+  Notes acq, processing;
+  int status = readAcquisition(companion(exp, cv::kXwAcqus).c_str(), first, true, &acq);
   if (status == kOk && dims == 2) {
     NMRDIMENSION* second = info->GetDimensionAddress(2);
     status = readAcquisition(companion(exp, cv::kXwAcqu2s).c_str(), second, false, nullptr);
@@ -582,10 +658,14 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
       second->SetNucleus(acq.secondNucleus);
   }
   if (status != kOk) return status;
-  status = readProcessing(companion(proc, cv::kXwProcs).c_str(), info->GetDimensionAddress(1), !fid);
+  status = readProcessing(companion(proc, cv::kXwProcs).c_str(), first, !fid, &processing);
   if (status == kOk && dims == 2)
-    status = readProcessing(companion(proc, cv::kXwProc2s).c_str(), info->GetDimensionAddress(2), !fid);
+    status = readProcessing(companion(proc, cv::kXwProc2s).c_str(), info->GetDimensionAddress(2), !fid,
+                            nullptr);
   if (status != kOk) return status;
+  if ((status = markStorage(first, acq.dataType, kAqDoubleAcq, fid)) != kOk ||
+      (status = markStorage(first, processing.dataType, kAqDoubleProc, !fid)) != kOk)
+    return status;
 
   long points = 0;
   if (dims == 1) {
@@ -596,8 +676,8 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
       DWORD e = plat::lastError();
       return e ? cv::kSystemErrorBase + static_cast<int>(e) : cv::kNoDataFile;
     }
-    std::uint64_t words = size / 4;
-    if (type & DF_FID) words /= 2;
+    std::uint64_t words = size / storageOf(info, fid).bytes;
+    if (fid) words /= 2;
     if (words == 0) return cv::kPrematureEnd;
     if (words > static_cast<std::uint64_t>(kMaxPoints)) return cv::kBadSI;
     points = static_cast<long>(words);

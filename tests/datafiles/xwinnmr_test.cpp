@@ -101,6 +101,18 @@ std::string int32s(const std::vector<std::int32_t>& v, bool bigEndian) {
   return out;
 }
 
+// 64-bit IEEE words in either byte order.
+std::string float64s(const std::vector<double>& v, bool bigEndian) {
+  std::string out;
+  for (double x : v) {
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    for (int i = 0; i < 8; ++i)
+      out += static_cast<char>((u >> (8 * (bigEndian ? 7 - i : i))) & 0xFF);
+  }
+  return out;
+}
+
 std::string floats(const std::vector<float>& v) {
   std::string out(v.size() * 4, '\0');
   if (!v.empty()) std::memcpy(&out[0], v.data(), out.size());
@@ -620,6 +632,51 @@ TEST(XWinNMRParameters, SweepWidthOfProcessedData) {
   }
 }
 
+// DTYPA (fid, ser) and DTYPP (processed data): 0 for 32-bit integers, 2 for
+// 64-bit floats; the other values are refused for the data they describe.
+TEST(XWinNMRParameters, WordTypesOtherThanIntegersAndDoublesRefused) {
+  struct Case {
+    const char* name;
+    Pars acqus, procs;
+    const char* named;
+    int status;
+  };
+  const Case cases[] = {
+      {"DTYPA 1 for a fid", with(kAcqus, {{"DTYPA", "1"}}), kProcs, "1/fid", 1150},
+      {"DTYPA 3 for a fid", with(kAcqus, {{"DTYPA", "3"}}), kProcs, "1/fid", 1150},
+      {"DTYPA -1 for a fid", with(kAcqus, {{"DTYPA", "-1"}}), kProcs, "1/fid", 1150},
+      {"DTYPA 1 beside a 1r", with(kAcqus, {{"DTYPA", "1"}}), kProcs, "1/pdata/1/1r", 0},
+      {"DTYPP 1 for a 1r", kAcqus, with(kProcs, {{"DTYPP", "1"}}), "1/pdata/1/1r", 1150},
+      {"DTYPP 5 for a 1i", kAcqus, with(kProcs, {{"DTYPP", "5"}}), "1/pdata/1/1i", 1150},
+      {"DTYPP 1 beside a fid", kAcqus, with(kProcs, {{"DTYPP", "1"}}), "1/fid", 0},
+      {"both 0", with(kAcqus, {{"DTYPA", "0"}}), with(kProcs, {{"DTYPP", "0"}}), "1/fid", 0},
+  };
+  const std::string four = int32s({1, 2, 3, 4}, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), experiment1D(c.acqus, c.procs, four, four, four));
+    SPECINFO info;
+    EXPECT_EQ(NMRGetParXWinNMR(below(tmp.path(), c.named, separatorOf(tmp.path())).c_str(), &info),
+              c.status);
+  }
+
+  // Shown with its own message.
+  qtest::TempDir tmp;
+  writeTree(tmp.path(), experiment1D(with(kAcqus, {{"DTYPA", "1"}}), kProcs, four, "", ""));
+  std::string fid = below(tmp.path(), "1/fid", separatorOf(tmp.path()));
+  SPECINFO info;
+  info.SetFormat(FF_XWINNMR);
+  qtest::UiCapture ui;
+  EXPECT_EQ(NMRGetParameters(nullptr, fid.c_str(), &info), 0);
+  std::vector<std::string> lines = ui.only().lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Error: 101 - Code: 1150");
+  EXPECT_EQ(lines[2],
+            "Unsupported data type (DTYPA or DTYPP): only 32-bit integers (0) and 64-bit floats (2) "
+            "can be read!");
+}
+
 TEST(XWinNMRParameters, RefusesUnusableArguments) {
   SPECINFO info;
   EXPECT_EQ(NMRGetParXWinNMR(nullptr, &info), 256);
@@ -712,6 +769,110 @@ TEST(XWinNMRData, WordsInEveryStorage) {
     EXPECT_EQ(set.real, c.real);
     EXPECT_EQ(set.imag, c.imag);
     EXPECT_EQ(set.info.GetModTime(), GetTimeLastModified(set.file.c_str()));
+  }
+}
+
+// TopSpin 4 on current consoles writes 64-bit floats (DTYPA / DTYPP 2): the
+// same signal as 32-bit integers and as 64-bit floats, in both byte orders,
+// reads to the same values and sizes.
+TEST(XWinNMRData, SixtyFourBitWordsReadAsTheirIntegerTwins) {
+  const std::vector<std::int32_t> row0 = {100, -200, 300000, -4, 5, 6, 2147483647, -2147483647 - 1};
+  const std::vector<std::int32_t> row1 = {7, -7, 8, -8, 9, -9, 10, -10};
+  struct Storage {
+    const char* name;
+    const char* type;  // DTYPA and DTYPP
+    bool bigEndian;
+  };
+  const Storage storages[] = {{"int32, little-endian", "0", false},
+                              {"int32, big-endian", "0", true},
+                              {"float64, little-endian", "2", false},
+                              {"float64, big-endian", "2", true}};
+  for (const Storage& st : storages) {
+    SCOPED_TRACE(st.name);
+    bool wide = std::string(st.type) == "2";
+    auto encode = [&](const std::vector<std::int32_t>& v) {
+      return wide ? float64s(std::vector<double>(v.begin(), v.end()), st.bigEndian) : int32s(v, st.bigEndian);
+    };
+    // A ser row in its 1024-byte block, padded with bytes that are no data.
+    auto block = [&](const std::vector<std::int32_t>& v) {
+      std::string b = encode(v);
+      return b + std::string(1024 - b.size(), '\xFF');
+    };
+    std::vector<std::int32_t> first(row0.begin(), row0.begin() + 4), second(row0.begin() + 4, row0.end());
+    const char* order = st.bigEndian ? "1" : "0";
+    Pars acqus = with(kAcqus, {{"DTYPA", st.type}, {"BYTORDA", order}});
+    Pars procs = with(kProcs, {{"DTYPP", st.type}, {"BYTORDP", order}});
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), {{"1/acqus", par(acqus)},
+                           {"1/acqu2s", par(with(kAcqu2s, {{"TD", "2"}}))},
+                           {"1/fid", encode(row0)},
+                           {"1/ser", block(row0) + block(row1)},
+                           {"1/pdata/1/procs", par(procs)},
+                           {"1/pdata/1/proc2s", par(kProcs)},
+                           {"1/pdata/1/1r", encode(first)},
+                           {"1/pdata/1/1i", encode(second)}});
+    struct Read {
+      const char* named;
+      long si1, si2;
+      std::vector<float> real, imag;
+    };
+    const float big = 2147483647.0f, small = -2147483648.0f;
+    const Read reads[] = {
+        {"1/fid", 4, 0, {100, 300000, 5, big}, {-200, -4, 6, small}},
+        {"1/ser", 4, 4, {100, 300000, 5, big, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0, 0, 0},
+         {-200, -4, 6, small, -7, -8, -9, -10, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"1/pdata/1/1r", 4, 0, {100, -200, 300000, -4}, {5, 6, big, small}},
+    };
+    for (const Read& r : reads) {
+      SCOPED_TRACE(r.named);
+      DataSet set;
+      readSet(tmp.path(), r.named, &set);
+      ASSERT_EQ(set.status, 0);
+      EXPECT_EQ(set.info.GetSI(1), r.si1);
+      if (r.si2) {
+        EXPECT_EQ(set.info.GetSI(2), r.si2);
+      }
+      EXPECT_EQ(set.real, r.real);
+      EXPECT_EQ(set.imag, r.imag);
+      EXPECT_EQ(set.info.GetModTime(), GetTimeLastModified(set.file.c_str()));
+    }
+  }
+}
+
+TEST(XWinNMRData, SixtyFourBitWordsAFloatCannotHold) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double value;
+    int status;
+    float read;  // the value as read, when it is
+  };
+  const Case cases[] = {
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 126, 0},
+      {"infinite", inf, 126, 0},
+      {"minus infinite", -inf, 126, 0},
+      {"beyond a float", 1e300, 126, 0},
+      {"beyond a float, negative", -1e39, 126, 0},
+      {"largest float", 3.4028234663852886e38, 0, 3.4028234663852886e38f},
+      {"below the smallest float", 1e-300, 0, 0.0f},
+  };
+  for (const char* named : {"1/fid", "1/pdata/1/1r"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(named) + ": " + c.name);
+      // The bad word is the last value read.
+      std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, c.value};
+      qtest::TempDir tmp;
+      std::string words = float64s(values, false);
+      writeTree(tmp.path(),
+                experiment1D(with(kAcqus, {{"DTYPA", "2"}}), with(kProcs, {{"DTYPP", "2"}}), words,
+                             words, ""));
+      DataSet set;
+      readSet(tmp.path(), named, &set);
+      EXPECT_EQ(set.status, c.status);
+      if (c.status == 0) {
+        EXPECT_EQ(std::string(named) == "1/fid" ? set.imag[3] : set.real[7], c.read);
+      }
+    }
   }
 }
 
