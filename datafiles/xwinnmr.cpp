@@ -1,7 +1,7 @@
 // The Bruker XWinNMR / TopSpin reader: detection of a data file inside an
 // experiment tree, its acquisition and processing parameters (acqus, procs,
 // and acqu2s / proc2s for the second dimension) and its intensities (fid,
-// ser, 1r, 1i, rr, ii).
+// ser, 1r, 1i, rr, ii, and 2rr, 2ri, 2ir, 2ii as TopSpin names them now).
 //
 // Decisions of this implementation:
 // - The folder "pdata" is recognised as a whole folder name (any case); of
@@ -12,7 +12,9 @@
 //   answer.
 // - The partner part of a spectrum (1i of a 1r, rr of an ii ...) is looked
 //   for beside the named file, where the data reader takes it from; a data
-//   set counts as complex only when both of its parts open.
+//   set counts as complex only when both of its parts open. The parts of 2D
+//   data are looked for under the names of the named file first ("2ii"
+//   beside a "2rr"), then under the other names ("ii").
 // - Each read of parameters starts from fresh dimension records, so nothing
 //   of a data set read earlier into the same record survives.
 // - An empty parameter file is a file whose parameters are missing; an empty
@@ -69,6 +71,8 @@ constexpr long kChunkValues = 16384;             // values decoded per read of 6
 
 // Texts of this reader in Convera's table (resources/convera/xwinnmr.rc).
 enum : int {
+  kXw2rr = 1113,
+  kXw2ii = 1114,
   kKeyNuc1 = 1120,
   kKeyNuc2 = 1121,
   kKeyDtypa = 1122,
@@ -215,6 +219,17 @@ bool locate(const std::string& path, unsigned type, std::string* exp, std::strin
 
 bool classified(unsigned type) { return !(type & DF_UNKNOWN) && (type & (DF_1D | DF_2D)); }
 
+// A part of 2D processed data beside the named file: under the names of the
+// named file first ("2rr" beside "2ii"), then under the other names.
+std::string part2D(const std::string& path, int oldName, int newName) {
+  std::string folder = cv::folderOf(path), name = cv::nameOf(path);
+  bool current = !name.empty() && name[0] == '2';
+  std::string first = companion(folder, current ? newName : oldName);
+  if (opens(first)) return first;
+  std::string second = companion(folder, current ? oldName : newName);
+  return opens(second) ? second : first;
+}
+
 // The two part files of a spectrum, as the data reader takes them: the named
 // file for the part it is, the other from beside it.
 void spectrumParts(const std::string& path, unsigned type, std::string* realPart,
@@ -223,8 +238,13 @@ void spectrumParts(const std::string& path, unsigned type, std::string* realPart
   bool twoD = (type & DF_2D) != 0;
   bool namedReal = (type & (twoD ? DF_RR : DF_1R)) != 0;
   bool namedImag = (type & (twoD ? DF_II : DF_1I)) != 0;
-  *realPart = namedReal ? path : companion(folder, twoD ? cv::kXwRR : cv::kXw1r);
-  *imagPart = namedImag ? path : companion(folder, twoD ? cv::kXwII : cv::kXw1i);
+  if (twoD) {
+    *realPart = namedReal ? path : part2D(path, cv::kXwRR, kXw2rr);
+    *imagPart = namedImag ? path : part2D(path, cv::kXwII, kXw2ii);
+  } else {
+    *realPart = namedReal ? path : companion(folder, cv::kXw1r);
+    *imagPart = namedImag ? path : companion(folder, cv::kXw1i);
+  }
 }
 
 // A loaded parameter file; empty files give an empty buffer, not a failure.

@@ -876,6 +876,50 @@ TEST(XWinNMRData, SixtyFourBitWordsAFloatCannotHold) {
   }
 }
 
+// Current TopSpin versions name the parts of 2D processed data 2rr, 2ri,
+// 2ir and 2ii; the other parts are looked for under the names of the named
+// file first, then under the older names.
+TEST(XWinNMRData, CurrentNamesOfTwoDimensionalParts) {
+  const std::string rr = int32s({1, 2, 3, 4}, false), ii = int32s({5, 6, 7, 8}, false);
+  const std::string older = int32s({-5, -6, -7, -8}, false);
+  const std::vector<float> r = {1, 2, 3, 4}, i = {5, 6, 7, 8}, o = {-5, -6, -7, -8};
+  const std::vector<float> untouched(4, -99.0f);
+  struct Case {
+    const char* name;
+    Files parts;  // in pdata/1
+    const char* named;
+    std::vector<float> real, imag;
+  };
+  const Case cases[] = {
+      {"2rr with 2ii", {{"2rr", rr}, {"2ii", ii}}, "2rr", r, i},
+      {"2ii named", {{"2rr", rr}, {"2ii", ii}}, "2ii", r, i},
+      {"2ri named", {{"2rr", rr}, {"2ri", older}, {"2ii", ii}}, "2ri", r, i},
+      {"2rr alone", {{"2rr", rr}}, "2rr", r, untouched},
+      {"2rr beside an older ii", {{"2rr", rr}, {"ii", older}}, "2rr", r, o},
+      {"2ii before ii beside a 2rr", {{"2rr", rr}, {"ii", older}, {"2ii", ii}}, "2rr", r, i},
+      {"ii before 2ii beside an rr", {{"rr", rr}, {"ii", older}, {"2ii", ii}}, "rr", r, o},
+      {"names of other case on disk", {{"2RR", rr}, {"2II", ii}}, "2rr", r, i},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    Files files = {{"1/acqus", par(kAcqus)},
+                   {"1/acqu2s", par(kAcqu2s)},
+                   {"1/pdata/1/procs", par(kProcs)},
+                   {"1/pdata/1/proc2s", par(with(kProcs, {{"SI", "1"}}))}};
+    for (const auto& p : c.parts) files.push_back({"1/pdata/1/" + p.first, p.second});
+    writeTree(tmp.path(), files);
+    std::string named = std::string("1/pdata/1/") + c.named;
+    EXPECT_EQ(NMRIsXWinNMR(below(tmp.path(), named, separatorOf(tmp.path())).c_str()), 1);
+    DataSet set;
+    readSet(tmp.path(), named, &set);
+    ASSERT_EQ(set.status, 0);
+    EXPECT_EQ((set.info.GetDataFormat() & DF_COMPLEX) != 0, c.imag != untouched);
+    EXPECT_EQ(set.real, c.real);
+    EXPECT_EQ(set.imag, c.imag);
+  }
+}
+
 TEST(XWinNMRData, FailuresOfTheDataFiles) {
   const std::string four = int32s({1, 2, 3, 4}, false);
   struct Case {
@@ -1122,6 +1166,9 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
       {"NMRPy-nmrpy/bruker2/3/fid", true, {}},
       {"NMRPy-nmrpy/bruker2/3/pdata/1/1r", true, {-1132628, -1220680, -1235394, -1124426}},
       {"NMRPy-nmrpy/bruker2/3/pdata/1/1i", true, {}},
+      {"npm-nmredata-data-test-caryophyllene/10/fid", true, {}},
+      {"npm-nmredata-data-test-caryophyllene/10/pdata/1/1r", true, {}},
+      {"npm-nmredata-data-test-caryophyllene/10/pdata/1/1i", true, {}},
       {"jjhelmus-nmrglue__bruker_test_data/1/fid", false, {}},
       {"jjhelmus-nmrglue__bruker_test_data/1/pdata/1/1r", true, {-290206720, -278200832}},
   };
@@ -1223,6 +1270,87 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
     for (std::size_t k = 0; k < c.firstWords.size(); ++k)
       EXPECT_EQ(fid ? (k % 2 ? imag[k / 2] : real[k / 2]) : own[k], static_cast<float>(c.firstWords[k]))
           << "word " << k;
+  }
+}
+
+// The one 2D data set: a TopSpin COSY, ser (256 rows of 1024 complex
+// points, processed as 1024 x 1024) and the processed real part 2rr (1024 x
+// 1024, stored in submatrices of 1024 x 128 points, read as stored).
+TEST(XWinNMRRealData, TwoDimensionalCosy) {
+  std::string data;
+  QTEST_REQUIRE_TESTDATA(data);
+  std::string exp = data + "/bruker/npm-nmredata-data-test-caryophyllene/13/";
+  std::string acqus = qtest::readBytes(exp + "acqus"), acqu2s = qtest::readBytes(exp + "acqu2s");
+  std::string procs = qtest::readBytes(exp + "pdata/1/procs"), proc2s = qtest::readBytes(exp + "pdata/1/proc2s");
+  ASSERT_FALSE(acqu2s.empty());
+  ASSERT_TRUE(parValue(acqu2s, "AQ_mod").empty());  // TopSpin writes none there
+  struct Case {
+    const char* file;
+    unsigned dataFormat;
+    long si1, si2;
+  };
+  const Case cases[] = {{"ser", 0x9, 1024, 1024}, {"pdata/1/2rr", 0x8A, 1024, 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = exp + c.file;
+    EXPECT_EQ(NMRIsXWinNMR(path.c_str()), 1);
+    ASSERT_EQ(NMRCheckFormat(path.c_str()), FF_XWINNMR);
+    SPECINFO info;
+    info.SetFormat(FF_XWINNMR);
+    qtest::UiCapture ui;
+    ASSERT_EQ(NMRGetParameters(nullptr, path.c_str(), &info), 1);
+    ASSERT_EQ(info.GetDimension(), 2u);
+    bool fid = c.dataFormat & DF_FID;
+    EXPECT_EQ(info.GetDataFormat(), c.dataFormat);
+    EXPECT_EQ(info.GetSI(1), c.si1);
+    EXPECT_EQ(info.GetSI(2), c.si2);
+    EXPECT_EQ(info.GetTD(1), 1024);
+    EXPECT_EQ(info.GetTD(2), 256);
+    EXPECT_EQ(info.GetXDIM(1), 1024);
+    EXPECT_EQ(info.GetXDIM(2), 128);
+    EXPECT_EQ(info.GetAQMode(1), 3u);
+    EXPECT_EQ(info.GetDigDecim(1), static_cast<unsigned>(parNumber(acqus, "DECIM")));
+    EXPECT_FLOAT_EQ(info.GetDigFilter(1), static_cast<float>(parNumber(acqus, "GRPDLY")));
+    EXPECT_FLOAT_EQ(info.GetNC(1), std::pow(2.0f, static_cast<float>(parNumber(acqus, "NC"))));
+    EXPECT_FLOAT_EQ(info.GetNC(2), std::pow(2.0f, static_cast<float>(parNumber(procs, "NC_proc"))));
+    for (unsigned d : {1u, 2u}) {
+      SCOPED_TRACE(d);
+      const std::string& a = d == 1 ? acqus : acqu2s;
+      const std::string& p = d == 1 ? procs : proc2s;
+      // A homonuclear COSY: NUCLEUS <off>, NUC1 <1H> in both acquisition files.
+      EXPECT_EQ(info.GetNucleus(d), nucleusNamed("1H"));
+      double offset = parNumber(p, "OFFSET");
+      double sw = fid ? parNumber(a, "SW_h") : parNumber(p, "SW_p");
+      EXPECT_NEAR(info.GetSF(d), parNumber(p, "SF"), 2e-3);
+      EXPECT_NEAR(info.GetF1(d) / info.GetSF(d), offset, 1e-5);
+      EXPECT_NEAR(info.GetF2(d) / info.GetSF(d), offset - sw / parNumber(p, "SF"), 1e-4);
+    }
+
+    // Buffers as a caller sizes them for 2D data.
+    std::size_t n = static_cast<std::size_t>(c.si1 * c.si2);
+    std::vector<float> real(n, -99.0f), imag(n, -99.0f);
+    ASSERT_EQ(NMRReadSpectrum(path.c_str(), &info, real.data(), fid ? imag.data() : nullptr), 1);
+    EXPECT_TRUE(ui.boxes().empty());
+    std::string bytes = qtest::readBytes(path);
+    if (fid) {
+      // Row r starts at word r x 2048 (rows of 8192 bytes need no padding).
+      for (std::size_t r : {std::size_t(0), std::size_t(1), std::size_t(255)}) {
+        for (std::size_t k : {std::size_t(0), std::size_t(1), std::size_t(1023)}) {
+          EXPECT_EQ(real[r * 1024 + k], static_cast<float>(wordAt(bytes, r * 2048 + 2 * k, false)))
+              << "row " << r << " point " << k;
+          EXPECT_EQ(imag[r * 1024 + k], static_cast<float>(wordAt(bytes, r * 2048 + 2 * k + 1, false)))
+              << "row " << r << " point " << k;
+        }
+      }
+      EXPECT_EQ(real[256 * 1024], 0.0f);  // beyond the rows acquired
+      EXPECT_EQ(imag.back(), 0.0f);
+    } else {
+      // The first SI(1) words as stored.
+      const std::vector<float> first = {82, -286, -379, -149};
+      EXPECT_EQ(std::vector<float>(real.begin(), real.begin() + 4), first);
+      EXPECT_EQ(real[1023], static_cast<float>(wordAt(bytes, 1023, false)));
+      EXPECT_EQ(real[1024], -99.0f);  // only the first row is read
+    }
   }
 }
 
