@@ -40,10 +40,12 @@
 //   to the byte-order bits), are taken in the byte order of BYTORDA or
 //   BYTORDP, and each becomes a float; a word that a float cannot hold (NaN,
 //   infinite or too large) gives 126, wherever it lies in what was read.
-// - A 2D FID (ser) is read row by row: TD(2) rows of TD(1) complex points,
-//   each row starting at its own place in the file (rows padded to 1024
-//   bytes when the file size says so), into rows of SI(1) points of the
-//   caller's buffers; what lies beyond the acquired points stays zero.
+// - A 2D FID (ser) is read row by row, TD(1) complex points of each row into
+//   rows of SI(1) points of the caller's buffers; what lies beyond the
+//   acquired points stays zero. Rows start at 1024-byte blocks when the file
+//   holds them that way. A ser that holds fewer rows than TD(2) (an
+//   experiment stopped early) gives the rows it holds, the others stay
+//   zero; one without a whole row gives 118.
 // - A single-channel FID fills the real buffer only; the imaginary buffer,
 //   when given, is cleared.
 
@@ -401,6 +403,46 @@ int finish(SPECINFO* info, float* real, float* imag, long count, const char* pat
   return kOk;
 }
 
+// Where the rows of a ser file lie: each row holds `pairs` complex points of
+// `word`-byte words; `acquired` rows were planned (TD(2); 0 when unknown).
+// Rows start at 1024-byte blocks when the file holds them that way (every
+// planned row in its blocks, or a file of whole blocks that is too short
+// for the planned rows: an experiment stopped early), else they follow
+// each other. `rows` is the number of whole rows the file holds, at most
+// `acquired`: 0 when not even one.
+struct RowLayout {
+  std::int64_t stride = 0;  // bytes from one row to the next
+  long rows = 0;
+};
+
+RowLayout serRows(std::uint64_t fileBytes, long pairs, long acquired, unsigned word) {
+  RowLayout out;
+  if (pairs <= 0 || pairs > kMaxPoints || fileBytes > static_cast<std::uint64_t>(INT64_MAX / 2))
+    return out;
+  auto size = static_cast<std::int64_t>(fileBytes);
+  std::int64_t content = 2 * static_cast<std::int64_t>(pairs) * word;
+  if (content > size) return out;
+  std::int64_t padded = (content + kRowBlockBytes - 1) / kRowBlockBytes * kRowBlockBytes;
+  bool blocks = padded != content;
+  bool wholeBlocks = size % kRowBlockBytes == 0;
+  std::int64_t fitPadded = (size - content) / padded + 1;  // the last row need not be padded
+  std::int64_t fitContent = (size - content) / content + 1;
+  std::int64_t want = acquired > 0 ? acquired : INT64_MAX;
+  std::int64_t rows;
+  if (blocks && fitPadded >= want) {
+    out.stride = padded;
+    rows = want;
+  } else if (blocks && wholeBlocks && !(fitContent >= want && size == want * content)) {
+    out.stride = padded;
+    rows = fitPadded;
+  } else {
+    out.stride = content;
+    rows = fitContent < want ? fitContent : want;
+  }
+  out.rows = static_cast<long>(rows < kMaxPoints ? rows : kMaxPoints);
+  return out;
+}
+
 int readFid(const char* path, SPECINFO* info, float* real, float* imag) {
   plat::File f(cv::openRead(path));
   if (!f.ok()) return cv::kNoIntensityFile;
@@ -430,22 +472,19 @@ int readFid(const char* path, SPECINFO* info, float* real, float* imag) {
   if (!twoD) {
     if ((status = readValues(f.get(), real, imag, si1, s)) != kOk) return status;
   } else {
-    // Rows of TD(1) complex points, TD(2) of them, each at its own offset.
-    long td1 = info->GetTD(1), td2 = info->GetTD(2);
+    // Rows of TD(1) complex points, each at its own offset.
+    long td1 = info->GetTD(1);
     long pairs = td1 > 0 && td1 < si1 ? td1 : si1;
-    long rows = td2 > 0 && td2 < si2 ? td2 : si2;
-    std::int64_t content = 2 * static_cast<std::int64_t>(td1 > 0 ? td1 : si1) * s.bytes;
-    std::int64_t padded = (content + kRowBlockBytes - 1) / kRowBlockBytes * kRowBlockBytes;
-    std::int64_t diskRows = td2 > 0 ? td2 : si2;
     std::uint64_t size = 0;
     if (!plat::fileSize(f.get(), &size)) return cv::kPrematureEnd;
-    std::int64_t stride =
-        padded != content && static_cast<std::int64_t>(size) >= diskRows * padded ? padded : content;
+    RowLayout layout = serRows(size, td1 > 0 ? td1 : si1, info->GetTD(2), s.bytes);
+    if (layout.rows < 1) return cv::kPrematureEnd;
+    long rows = layout.rows < si2 ? layout.rows : si2;
     std::memset(real, 0, static_cast<std::size_t>(total) * 4);
     std::memset(imag, 0, static_cast<std::size_t>(total) * 4);
     for (long r = 0; r < rows; ++r) {
       std::int64_t at = 0;
-      if (!plat::seekFile(f.get(), r * stride, plat::Seek::Begin, &at)) return cv::kPrematureEnd;
+      if (!plat::seekFile(f.get(), r * layout.stride, plat::Seek::Begin, &at)) return cv::kPrematureEnd;
       if ((status = readValues(f.get(), real + r * si1, imag + r * si1, pairs, s)) != kOk) return status;
     }
   }

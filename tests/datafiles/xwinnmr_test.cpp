@@ -990,23 +990,36 @@ std::string serFile(int rows, int points, int stride) {
 TEST(XWinNMRData, TwoDimensionalFidRowByRow) {
   struct Case {
     const char* name;
-    int stride;  // words per row on disk
+    int planned;      // TD(2)
+    int rows;         // rows in the file
+    int stride;       // words per row on disk
   };
-  const Case cases[] = {{"rows padded to 256 words", 256}, {"rows not padded", 6}};
+  const Case cases[] = {{"rows padded to 256 words", 2, 2, 256},
+                        {"rows not padded", 2, 2, 6},
+                        {"stopped after one padded row", 4, 1, 256},
+                        {"stopped after one row, not padded", 4, 1, 6},
+                        {"more rows on disk than planned", 1, 2, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qtest::TempDir tmp;
-    // 2 rows of 3 complex points acquired, processed as 4 x 4.
+    // Rows of 3 complex points acquired, processed as 4 x 4.
     writeTree(tmp.path(), {{"1/acqus", par(with(kAcqus, {{"TD", "6"}}))},
-                           {"1/acqu2s", par(with(kAcqus, {{"TD", "2"}}))},
-                           {"1/ser", serFile(2, 3, c.stride)},
+                           {"1/acqu2s", par(with(kAcqus, {{"TD", std::to_string(c.planned)}}))},
+                           {"1/ser", serFile(c.rows, 3, c.stride)},
                            {"1/pdata/1/procs", par(kProcs)},
                            {"1/pdata/1/proc2s", par(kProcs)}});
     DataSet set;
     readSet(tmp.path(), "1/ser", &set);
     ASSERT_EQ(set.status, 0);
-    const std::vector<float> real = {0, 2, 4, 0, 1000, 1002, 1004, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const std::vector<float> imag = {1, 3, 5, 0, 1001, 1003, 1005, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(set.info.GetSI(1), 4);
+    EXPECT_EQ(set.info.GetSI(2), 4);
+    EXPECT_EQ(set.info.GetTD(2), c.planned);
+    std::vector<float> real(16, 0.0f), imag(16, 0.0f);
+    for (int r = 0; r < c.rows && r < c.planned; ++r)
+      for (int k = 0; k < 3; ++k) {
+        real[static_cast<std::size_t>(4 * r + k)] = static_cast<float>(1000 * r + 2 * k);
+        imag[static_cast<std::size_t>(4 * r + k)] = static_cast<float>(1000 * r + 2 * k + 1);
+      }
     EXPECT_EQ(set.real, real);
     EXPECT_EQ(set.imag, imag);
   }
