@@ -40,6 +40,12 @@
 //   to the byte-order bits), are taken in the byte order of BYTORDA or
 //   BYTORDP, and each becomes a float; a word that a float cannot hold (NaN,
 //   infinite or too large) gives 126, wherever it lies in what was read.
+// - Sizes are bounded by the data file: 1D data are sized by their file; 2D
+//   data keep SI of procs and proc2s, which processing may have
+//   zero-filled beyond the points of the file, but a data file of fewer
+//   than SI(1) x SI(2) / 64 words (an empty one gives 118) is refused with
+//   115, so that no caller sizes its buffers for a claim the file does not
+//   back.
 // - A 2D FID (ser) is read row by row, TD(1) complex points of each row into
 //   rows of SI(1) points of the caller's buffers; what lies beyond the
 //   acquired points stays zero. Rows start at 1024-byte blocks when the file
@@ -70,6 +76,7 @@ constexpr long kMaxPoints = 0x10000000L;         // 2^28 points, 1 GiB per buffe
 constexpr std::size_t kNucleusText = 19;         // characters of ##$NUCLEUS= examined
 constexpr std::int64_t kRowBlockBytes = 1024;    // rows of a ser file are padded to this
 constexpr long kChunkValues = 16384;             // values decoded per read of 64-bit words
+constexpr std::uint64_t kZeroFillLimit = 64;     // 2D: SI(1) x SI(2) per word of the data file
 
 // Texts of this reader in Convera's table (resources/convera/xwinnmr.rc).
 enum : int {
@@ -684,6 +691,17 @@ int markStorage(NMRDIMENSION* dim, long type, unsigned flag, bool named) {
   return kOk;
 }
 
+// Opens a data file and gives its size: 0, 13, or 4096 + the system's error.
+int dataFileSize(const char* path, std::uint64_t* size) {
+  plat::File f(cv::openRead(path));
+  if (!f.ok()) return cv::kNoDataFile;
+  if (!plat::fileSize(f.get(), size)) {
+    DWORD e = plat::lastError();
+    return e ? cv::kSystemErrorBase + static_cast<int>(e) : cv::kNoDataFile;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 int ReadUXAQSParas(const char* path, NMRDIMENSION* dim) {
@@ -725,23 +743,25 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
   if ((status = markStorage(first, acq.dataType, kAqDoubleAcq, fid)) != kOk ||
       (status = markStorage(first, processing.dataType, kAqDoubleProc, !fid)) != kOk)
     return status;
+  const unsigned word = storageOf(info, fid).bytes;
 
+  std::uint64_t size = 0;
+  if ((status = dataFileSize(path, &size)) != kOk) return status;
   long points = 0;
   if (dims == 1) {
-    plat::File f(cv::openRead(path));
-    if (!f.ok()) return cv::kNoDataFile;
-    std::uint64_t size = 0;
-    if (!plat::fileSize(f.get(), &size)) {
-      DWORD e = plat::lastError();
-      return e ? cv::kSystemErrorBase + static_cast<int>(e) : cv::kNoDataFile;
-    }
-    std::uint64_t words = size / storageOf(info, fid).bytes;
+    std::uint64_t words = size / word;
     if (fid) words /= 2;
     if (words == 0) return cv::kPrematureEnd;
     if (words > static_cast<std::uint64_t>(kMaxPoints)) return cv::kBadSI;
     points = static_cast<long>(words);
   } else {
-    info->SetTD(info->GetTD(1) / 2, 1);
+    info->SetTD(info->GetTD(1) / 2, 1);  // complex points of a row
+    // Processing may zero-fill, so SI(1) x SI(2) may exceed the words of the
+    // file, but a claim of more than kZeroFillLimit times is not backed by it.
+    if (size < word) return cv::kPrematureEnd;
+    std::uint64_t limit = size / word * kZeroFillLimit;
+    auto si1 = static_cast<std::uint64_t>(info->GetSI(1)), si2 = static_cast<std::uint64_t>(info->GetSI(2));
+    if (si1 > 0 && si2 > 0 && (si1 > limit || si2 > limit / si1)) return cv::kBadSI;
   }
 
   if (type & DF_SPECTRUM) {

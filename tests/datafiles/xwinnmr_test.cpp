@@ -524,14 +524,15 @@ const Pars kAcqu2s = {{"SFO1", "100.6"}, {"SW_h", "20000"}, {"TD", "128"}, {"NUC
 
 TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
   qtest::TempDir tmp;
+  // 128 rows of 1024 words (512 complex points); 512 x 256 processed words.
   writeTree(tmp.path(), {{"1/acqus", par(with(kAcqus, {{"TD", "1024"}}))},
                          {"1/acqu2s", par(kAcqu2s)},
-                         {"1/ser", "x"},
+                         {"1/ser", std::string(128 * 1024 * 4, '\0')},
                          {"1/pdata/1/procs", par(with(kProcs, {{"SI", "512"}}))},
                          {"1/pdata/1/proc2s",
                           par(with(kProcs, {{"SI", "256"}, {"OFFSET", "200"}, {"SW_p", "19000"}}))},
-                         {"1/pdata/1/rr", "x"},
-                         {"1/pdata/1/ii", "x"}});
+                         {"1/pdata/1/rr", std::string(512 * 256 * 4, '\0')},
+                         {"1/pdata/1/ii", std::string(512 * 256 * 4, '\0')}});
   char sep = separatorOf(tmp.path());
   struct Case {
     const char* name;
@@ -1022,6 +1023,43 @@ TEST(XWinNMRData, TwoDimensionalFidRowByRow) {
       }
     EXPECT_EQ(set.real, real);
     EXPECT_EQ(set.imag, imag);
+  }
+}
+
+// The sizes that processing parameters claim for 2D data are checked
+// against the data file before anyone sizes buffers for them: zero filling
+// may make them larger than the file, but not 64 times its words.
+TEST(XWinNMRParameters, SizesBoundedByTheDataFile) {
+  struct Case {
+    const char* name;
+    const char* si1;
+    const char* si2;
+    const char* named;
+    std::size_t words;  // of the named file
+    int status;
+  };
+  const Case cases[] = {
+      {"ser as processed", "4", "3", "ser", 16, 0},
+      {"ser zero-filled 64 times", "32", "32", "ser", 16, 0},
+      {"ser claiming more", "32", "33", "ser", 16, 115},
+      {"ser claiming 16384 x 16384", "16384", "16384", "ser", 16, 115},
+      {"empty ser", "4", "3", "ser", 0, 118},
+      {"rr holding SI(1) x SI(2) words", "4", "3", "pdata/1/rr", 12, 0},
+      {"rr holding its first row only", "4", "4", "pdata/1/rr", 4, 0},
+      {"2rr claiming 16384 x 16384", "16384", "16384", "pdata/1/2rr", 12, 115},
+      {"2rr claiming 2^31 x 2^31", "2147483647", "2147483647", "pdata/1/2rr", 12, 115},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), {{"1/acqus", par(kAcqus)},
+                           {"1/acqu2s", par(with(kAcqu2s, {{"TD", "2"}}))},
+                           {"1/pdata/1/procs", par(with(kProcs, {{"SI", c.si1}}))},
+                           {"1/pdata/1/proc2s", par(with(kProcs, {{"SI", c.si2}}))},
+                           {std::string("1/") + c.named, std::string(4 * c.words, '\0')}});
+    SPECINFO info;
+    std::string path = below(tmp.path(), std::string("1/") + c.named, separatorOf(tmp.path()));
+    EXPECT_EQ(NMRGetParXWinNMR(path.c_str(), &info), c.status);
   }
 }
 
