@@ -1,5 +1,11 @@
 // Format detection, the classification of data file names and the dispatch
 // of parameter and intensity reading by format.
+//
+// Decisions of this implementation:
+// - Besides the names of the table of data file names, the names "2rr",
+//   "2ri", "2ir" and "2ii" of current TopSpin versions classify as the 2D
+//   parts "rr" ... "ii"; they count only as whole file names ("x.2rr" is
+//   unknown), since no format uses them as extensions.
 
 #include <cctype>
 #include <cstring>
@@ -12,13 +18,18 @@ namespace {
 struct NameClass {
   const char* name;  // extension without its point, or the whole file name
   unsigned format;
+  bool wholeName;    // only as a whole file name, never as an extension
 };
 
+// Current TopSpin versions name the parts of 2D processed data "2rr",
+// "2ri", "2ir" and "2ii"; those names count only as whole file names.
 const NameClass kNames[] = {
-    {"fid", DF_FID | DF_1D},           {"1r", DF_SPECTRUM | DF_1D | DF_1R},
-    {"1i", DF_SPECTRUM | DF_1D | DF_1I}, {"ser", DF_FID | DF_2D},
-    {"rr", DF_SPECTRUM | DF_2D | DF_RR}, {"ri", DF_SPECTRUM | DF_2D | DF_RI},
-    {"ir", DF_SPECTRUM | DF_2D | DF_IR}, {"ii", DF_SPECTRUM | DF_2D | DF_II},
+    {"fid", DF_FID | DF_1D, false},           {"1r", DF_SPECTRUM | DF_1D | DF_1R, false},
+    {"1i", DF_SPECTRUM | DF_1D | DF_1I, false}, {"ser", DF_FID | DF_2D, false},
+    {"rr", DF_SPECTRUM | DF_2D | DF_RR, false}, {"ri", DF_SPECTRUM | DF_2D | DF_RI, false},
+    {"ir", DF_SPECTRUM | DF_2D | DF_IR, false}, {"ii", DF_SPECTRUM | DF_2D | DF_II, false},
+    {"2rr", DF_SPECTRUM | DF_2D | DF_RR, true}, {"2ri", DF_SPECTRUM | DF_2D | DF_RI, true},
+    {"2ir", DF_SPECTRUM | DF_2D | DF_IR, true}, {"2ii", DF_SPECTRUM | DF_2D | DF_II, true},
 };
 
 bool sameNoCase(const std::string& a, const char* b) {
@@ -41,8 +52,9 @@ unsigned GetExtensionType(const char* path) {
   std::size_t dot = name.find_last_of('.');
   // With an extension only the extension counts: x.fid is an FID, fid.txt is not.
   std::string key = dot == std::string::npos ? name : name.substr(dot + 1);
+  bool whole = dot == std::string::npos;
   for (const NameClass& c : kNames)
-    if (sameNoCase(key, c.name)) return c.format;
+    if ((whole || !c.wholeName) && sameNoCase(key, c.name)) return c.format;
   return DF_UNKNOWN;
 }
 

@@ -15,6 +15,10 @@
 //   or 0 alike), a reference frequency from rmp1 / rmv1 that
 //   is not positive gives 117, a sweep width that is not positive gives 116,
 //   current_size1 below 1 gives 115. A record that cannot be allocated gives 258.
+// - The sizes are checked against the data file before a caller sizes its
+//   buffers by them: a file "data" that does not hold current_size1 (times
+//   current_size2 for 2D data) words of the real part gives 115, one that
+//   does not open gives 114.
 // - DataFormat keeps the bits the record had, except DF_UNKNOWN: the data are
 //   known once they are read.
 // - A 2D data set gets dimension 1 like a 1D one (size, frequency, limits),
@@ -152,6 +156,13 @@ int NMRGetParSpinsight(const char* path, SPECINFO* info) {
   format |= domain == 0 ? DF_FID | DF_COMPLEX : DF_SPECTRUM | DF_COMPLEX;
 
   if (size1 < 1 || size1 > 0x7FFFFFFF) return kBadSI;
+  // The sizes describe the data file: it must hold the real part of them.
+  plat::File data(openRead(member(path, kNameData)));
+  std::uint64_t bytes = 0;
+  if (!data.ok() || !plat::fileSize(data.get(), &bytes)) return kOpenError;
+  data.reset();
+  auto rows = static_cast<std::uint64_t>(twoD ? size2 : 1);
+  if (static_cast<std::uint64_t>(size1) > bytes / 4 / rows) return kBadSI;
   float reference = observe;
   double f1 = sw / 2, f2 = -sw / 2;
   if (units == 1) {

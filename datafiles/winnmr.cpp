@@ -15,6 +15,11 @@
 //   gives 117, a negative SI in a processing file gives 115, a data file too
 //   short for one point (SI 0) gives 115; a record that cannot be allocated
 //   gives 258. NaN and infinite values count as bad.
+// - 2D sizes come from the processing files (SI of .fp2 and .fp1), which may
+//   be zero-filled beyond the words of the data file; a data file of fewer
+//   than SI(1) x SI(2) / 64 words is refused with 115 (an empty one too), so
+//   that no caller sizes its buffers for a claim the file does not back. A
+//   2D data file that does not open gives 13, as a 1D one does.
 // - 2D data of the generic flavour are marked as floats (AQ_FLOATDATA and
 //   bit 0x80 in AQMode of dimension 1) like 1D data: the words are floats in
 //   both, and left unmarked they would be converted as integers.
@@ -90,6 +95,7 @@ enum : unsigned {
 };
 
 constexpr unsigned kGenericModeBits = AQ_FLOATDATA | AQ_FLOATDATA2;
+constexpr std::uint64_t kZeroFillLimit = 64;  // 2D: SI(1) x SI(2) per word of the data file
 
 // The companion of `path` of MakeFileName type `type`, as spelled on disk
 // when it exists; empty when the name does not fit.
@@ -231,12 +237,19 @@ int getParameters(const char* path, SPECINFO* info, ParReader acq, ParReader pro
     if (st) return st;
   }
 
+  plat::File data(openRead(path));
+  std::uint64_t size = 0;
+  if (!data.ok() || !plat::fileSize(data.get(), &size)) return kNoDataFile;
+  data.reset();
   if (!twoD) {
-    plat::File data(openRead(path));
-    std::uint64_t size = 0;
-    if (!data.ok() || !plat::fileSize(data.get(), &size)) return kNoDataFile;
     if (size / 4 > 0x7FFFFFFFu) return kBadSI;
     info->SetSI(static_cast<long>(size / 4), 1);
+  } else {
+    // Processing may zero-fill, so SI(1) x SI(2) may exceed the words of the
+    // data file, but a claim of more than 64 times is not backed by it.
+    std::uint64_t limit = size / 4 * kZeroFillLimit;
+    auto si1 = static_cast<std::uint64_t>(info->GetSI(1)), si2 = static_cast<std::uint64_t>(info->GetSI(2));
+    if (si1 > 0 && si2 > 0 && (si1 > limit || si2 > limit / si1)) return kBadSI;
   }
   unsigned partner = 0;
   if (twoD) {

@@ -27,6 +27,10 @@ TEST(DataFileNames, ClassifiedByExtensionOrName) {
       {"a/b/1i", 0x46},                     {"x.ser", 0x9},      {"ri", 0x10A},
       {"X.IR", 0x20A},                      {"x.ii", 0x40A},     {"C:\\data\\", 0},
       {"", 0},                              {"1r.", 0x8000},     {"x.1r.bak", 0x8000},
+      // TopSpin's current names of 2D processed data, as whole file names only.
+      {"/data/1/pdata/1/2rr", 0x8A},        {"2ri", 0x10A},      {"C:\\d\\2IR", 0x20A},
+      {"2ii", 0x40A},                       {"x.2rr", 0x8000},   {"2rr.x", 0x8000},
+      {"3rr", 0x8000},
   };
   for (const Case& c : cases) EXPECT_EQ(GetExtensionType(c.path), c.format) << c.path;
   EXPECT_EQ(GetExtensionType(nullptr), 0u);

@@ -269,6 +269,40 @@ TEST_F(SpinsightReader, TwoDimensionalSetReadsItsFirstRow) {
   EXPECT_EQ(info.GetDimension(), 1u);
 }
 
+// The sizes of "proc" describe the data file: a claim that it does not hold
+// is refused before anyone sizes buffers for it.
+TEST_F(SpinsightReader, SizesBoundedByTheDataFile) {
+  struct Case {
+    const char* name;
+    const char* size1;
+    const char* size2;  // null: a 1D set
+    std::size_t words;
+    int status;
+  };
+  const Case cases[] = {
+      {"1D, both parts", "4", nullptr, 8, 0},
+      {"1D, the real part only", "4", nullptr, 4, 0},
+      {"1D, less than the real part", "4", nullptr, 3, 115},
+      {"1D of 2^30 points", "1073741824", nullptr, 8, 115},
+      {"2D, both parts", "4", "3", 24, 0},
+      {"2D, less than the real part", "4", "3", 11, 115},
+      {"2D of 65536 x 65536 points", "65536", "65536", 24, 115},
+      {"empty data file", "4", nullptr, 0, 115},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gen::KeyValues proc = gen::with(gen::spinsightProc(), "current_size1", c.size1);
+    if (c.size2) proc = gen::with(proc, "current_size2", c.size2);
+    std::vector<std::int32_t> words(c.words, 1);
+    write(gen::spinsightAcq(), proc, gen::intsBE(words));
+    SPECINFO s;
+    EXPECT_EQ(NMRGetParSpinsight(data().c_str(), &s), c.status);
+  }
+  plat::ops().deleteFile(data().c_str());
+  SPECINFO s;
+  EXPECT_EQ(NMRGetParSpinsight(dir.file("acq").c_str(), &s), 114);  // "data" is gone
+}
+
 TEST_F(SpinsightReader, EveryPrefixOfTheParameterFilesGivesAStatus) {
   std::string acq = gen::keyValues(gen::spinsightAcq()), proc = gen::keyValues(gen::spinsightProc());
   qtest::writeBytes(data(), gen::intsBE({1, 2, 3, 4, 5, 6, 7, 8}));

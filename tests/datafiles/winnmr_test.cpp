@@ -187,8 +187,8 @@ TEST_F(WinNMRGroup, GenericFidHasHalfAsManyComplexPoints) {
 }
 
 TEST_F(WinNMRGroup, Generic2DTakesEachDimensionFromItsOwnFiles) {
-  write("sample.rr", words(64));
-  write("sample.ii", words(64));
+  write("sample.rr", words(2048));  // 512 x 256 points, zero-filled from a 64th
+  write("sample.ii", words(2048));
   write("sample.fa2", gen::binaryParameters(gen::acquisition(2, 500.13, 6000, 1024)));
   write("sample.fa1", gen::binaryParameters(gen::acquisition(0, 125.76, 20000, 128)));
   write("sample.fp2", gen::binaryParameters(gen::processing(10.0f, 512, 64)));
@@ -210,6 +210,8 @@ TEST_F(WinNMRGroup, Generic2DTakesEachDimensionFromItsOwnFiles) {
   EXPECT_NEAR(info.GetF1(2), 180 * sf2, 1e-2);
   EXPECT_NEAR(info.GetSW(2), 20000, 1e-2);
   // The first SI(1) words of each part; here the file holds fewer.
+  write("sample.rr", words(64));
+  write("sample.ii", words(64));
   EXPECT_EQ(NMRReadWinNMR(at("sample.rr").c_str(), &info, std::vector<float>(512).data(),
                           std::vector<float>(512).data()),
             118);
@@ -220,6 +222,42 @@ TEST_F(WinNMRGroup, Generic2DTakesEachDimensionFromItsOwnFiles) {
   ASSERT_EQ(NMRReadWinNMR(at("sample.rr").c_str(), &info, r.data(), i.data()), 0);
   EXPECT_EQ(r, re);
   EXPECT_EQ(i, im);
+}
+
+// The processing files' sizes of 2D data are checked against the data file
+// before anyone sizes buffers for them: zero filling may make them larger
+// than the file, but not 64 times its words.
+TEST_F(WinNMRGroup, TwoDimensionalSizesBoundedByTheDataFile) {
+  struct Case {
+    const char* name;
+    int si1, si2;
+    const char* data;  // extension of the named file
+    int words;
+    int status;
+  };
+  const Case cases[] = {
+      {"rr holding SI(1) x SI(2) words", 16, 8, ".rr", 128, 0},
+      {"ser zero-filled 64 times", 64, 32, ".ser", 32, 0},
+      {"ser claiming more", 64, 33, ".ser", 32, 115},
+      {"rr claiming 16384 x 16384", 16384, 16384, ".rr", 128, 115},
+      {"empty rr", 16, 8, ".rr", 0, 115},
+  };
+  for (bool generic : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (generic ? ", generic" : ", Unix-type"));
+      auto pars = generic ? gen::binaryParameters : gen::textParameters;
+      write("sample.fa2", pars(gen::acquisition()));
+      write("sample.fa1", pars(gen::acquisition()));
+      write("sample.fp2", pars(gen::processing(12.0f, c.si1)));
+      write("sample.fp1", pars(gen::processing(12.0f, c.si2)));
+      write(std::string("sample") + c.data, words(c.words));
+      SPECINFO info;
+      std::string path = at(std::string("sample") + c.data);
+      EXPECT_EQ(generic ? NMRGetParGenWinNMR(path.c_str(), &info) : NMRGetParUnixWinNMR(path.c_str(), &info),
+                c.status);
+      plat::ops().deleteFile(path.c_str());
+    }
+  }
 }
 
 TEST_F(WinNMRGroup, GenericParameterStatuses) {

@@ -101,6 +101,18 @@ std::string int32s(const std::vector<std::int32_t>& v, bool bigEndian) {
   return out;
 }
 
+// 64-bit IEEE words in either byte order.
+std::string float64s(const std::vector<double>& v, bool bigEndian) {
+  std::string out;
+  for (double x : v) {
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    for (int i = 0; i < 8; ++i)
+      out += static_cast<char>((u >> (8 * (bigEndian ? 7 - i : i))) & 0xFF);
+  }
+  return out;
+}
+
 std::string floats(const std::vector<float>& v) {
   std::string out(v.size() * 4, '\0');
   if (!v.empty()) std::memcpy(&out[0], v.data(), out.size());
@@ -310,6 +322,15 @@ TEST(XWinNMRAcquisition, ParametersIntoOneDimension) {
       {"nucleus off", acqusText({{"NUCLEUS", "<off>"}}), 0,
        [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), 0); }},
       {"no label on the nucleus line", acqusText({{"NUCLEUS", "off\n<1H>"}}), 0, [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), 0); }},
+      // TopSpin writes NUCLEUS <off> and names the observed nucleus in NUC1.
+      {"NUCLEUS off, NUC1 13C", acqusText({{"NUCLEUS", "<off>"}, {"NUC1", "<13C>"}}), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), nucleusNamed("13C")); }},
+      {"no NUCLEUS, NUC1 31P", acqusText({{"NUC1", "<31P>"}}, "NUCLEUS"), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), nucleusNamed("31P")); }},
+      {"NUCLEUS before NUC1", acqusText({{"NUCLEUS", "<15N>"}, {"NUC1", "<13C>"}}), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), nucleusNamed("15N")); }},
+      {"NUC1 off too", acqusText({{"NUCLEUS", "<off>"}, {"NUC1", "<off>"}, {"NUC2", "<13C>"}}), 0,
+       [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetNucleus(), 0); }},
       {"big-endian fid", acqusText({{"BYTORDA", "1"}}), 0,
        [](const NMRDIMENSION& d) { EXPECT_EQ(d.GetAQMode(), 3u | AQ_BIGENDIAN_ACQ); }},
       {"little-endian clears the flag", acqusText({{"AQ_mod", "32771"}, {"BYTORDA", "0"}}), 0,
@@ -498,23 +519,29 @@ TEST(XWinNMRParameters, NothingOfAnEarlierDataSetSurvives) {
   EXPECT_EQ(info.GetDigFilter(1), 0.0f);
 }
 
+// acqu2s as TopSpin writes it: no AQ_mod, no NUCLEUS, the nucleus in NUC1.
+const Pars kAcqu2s = {{"SFO1", "100.6"}, {"SW_h", "20000"}, {"TD", "128"}, {"NUC1", "<13C>"}};
+
 TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
   qtest::TempDir tmp;
+  // 128 rows of 1024 words (512 complex points); 512 x 256 processed words.
   writeTree(tmp.path(), {{"1/acqus", par(with(kAcqus, {{"TD", "1024"}}))},
-                         {"1/acqu2s", par(with(kAcqus, {{"TD", "128"}, {"SFO1", "100.6"},
-                                                        {"SW_h", "20000"}, {"NUCLEUS", "<13C>"}}))},
-                         {"1/ser", "x"},
+                         {"1/acqu2s", par(kAcqu2s)},
+                         {"1/ser", std::string(128 * 1024 * 4, '\0')},
                          {"1/pdata/1/procs", par(with(kProcs, {{"SI", "512"}}))},
-                         {"1/pdata/1/proc2s", par(with(kProcs, {{"SI", "256"}, {"OFFSET", "200"}}))},
-                         {"1/pdata/1/rr", "x"},
-                         {"1/pdata/1/ii", "x"}});
+                         {"1/pdata/1/proc2s",
+                          par(with(kProcs, {{"SI", "256"}, {"OFFSET", "200"}, {"SW_p", "19000"}}))},
+                         {"1/pdata/1/rr", std::string(512 * 256 * 4, '\0')},
+                         {"1/pdata/1/ii", std::string(512 * 256 * 4, '\0')}});
   char sep = separatorOf(tmp.path());
   struct Case {
     const char* name;
     const char* path;
     unsigned dataFormat;
+    float sw2;  // processed data: SW_p of proc2s
   };
-  const Case cases[] = {{"ser", "1/ser", 0x9}, {"rr", "1/pdata/1/rr", 0x8A | DF_COMPLEX}};
+  const Case cases[] = {{"ser", "1/ser", 0x9, 20000.0f},
+                        {"rr", "1/pdata/1/rr", 0x8A | DF_COMPLEX, 19000.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SPECINFO info;
@@ -525,10 +552,130 @@ TEST(XWinNMRParameters, TwoDimensionsFromBothParameterSets) {
     EXPECT_EQ(info.GetSI(2), 256);
     EXPECT_EQ(info.GetTD(1), 512);  // complex points of a row
     EXPECT_EQ(info.GetTD(2), 128);
+    EXPECT_EQ(info.GetNucleus(1), nucleusNamed("1H"));
     EXPECT_EQ(info.GetNucleus(2), nucleusNamed("13C"));
+    EXPECT_EQ(info.GetAQMode(1) & AQ_MODEMASK, 3u);
     EXPECT_NEAR(info.GetF1(2), 200 * info.GetSF(2), 1e-1);
-    EXPECT_NEAR(info.GetSW(2), 20000.0f, 1e-1);
+    EXPECT_NEAR(info.GetSW(2), c.sw2, 1e-1);
   }
+}
+
+TEST(XWinNMRParameters, NucleusAndModeOfTheSecondDimension) {
+  struct Case {
+    const char* name;
+    Pars acqus, acqu2s;
+    int status;
+    const char* nucleus2;  // label of the nucleus of dimension 2
+  };
+  const Case cases[] = {
+      {"NUC1 of acqu2s", kAcqus, kAcqu2s, 0, "13C"},
+      {"NUCLEUS of acqu2s first", kAcqus, with(kAcqu2s, {{"NUCLEUS", "<31P>"}}), 0, "31P"},
+      {"NUC2 of acqus when acqu2s names none", with(kAcqus, {{"NUC2", "<15N>"}}),
+       with(kAcqu2s, {{"NUC1", "<off>"}}), 0, "15N"},
+      {"acqu2s before NUC2 of acqus", with(kAcqus, {{"NUC2", "<15N>"}}), kAcqu2s, 0, "13C"},
+      {"no nucleus anywhere", kAcqus, without(kAcqu2s, "NUC1"), 0, "NONE"},
+      {"AQ_mod of acqu2s is taken", kAcqus, with(kAcqu2s, {{"AQ_mod", "1"}}), 0, "13C"},
+      {"acqus needs AQ_mod", without(kAcqus, "AQ_mod"), kAcqu2s, 53, nullptr},
+      {"acqu2s needs TD", kAcqus, without(kAcqu2s, "TD"), 64, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), {{"1/acqus", par(with(c.acqus, {{"TD", "8"}}))},
+                           {"1/acqu2s", par(c.acqu2s)},
+                           {"1/pdata/1/procs", par(kProcs)},
+                           {"1/pdata/1/proc2s", par(kProcs)},
+                           {"1/pdata/1/rr", std::string(4 * 4 * 4, '\0')}});
+    SPECINFO info;
+    EXPECT_EQ(NMRGetParXWinNMR(below(tmp.path(), "1/pdata/1/rr", separatorOf(tmp.path())).c_str(), &info),
+              c.status);
+    if (c.status != 0) continue;
+    EXPECT_EQ(info.GetNucleus(1), nucleusNamed("1H"));
+    EXPECT_EQ(info.GetNucleus(2), nucleusNamed(c.nucleus2));
+    EXPECT_EQ(info.GetAQMode(1) & AQ_MODEMASK, 3u);
+  }
+}
+
+// After a strip transform SW_p of procs is the width of the points stored,
+// SW_h of acqus that of the whole acquisition.
+TEST(XWinNMRParameters, SweepWidthOfProcessedData) {
+  struct Case {
+    const char* name;
+    const char* swp;  // null: no SW_p
+    const char* named;
+    float sw;
+  };
+  const Case cases[] = {
+      {"strip of a processed spectrum", "7936", "1/pdata/1/1r", 7936.0f},
+      {"its imaginary part", "7936", "1/pdata/1/1i", 7936.0f},
+      {"the FID keeps the acquisition's", "7936", "1/fid", 8000.0f},
+      {"no SW_p", nullptr, "1/pdata/1/1r", 8000.0f},
+      {"SW_p 0", "0", "1/pdata/1/1r", 8000.0f},
+      {"SW_p negative", "-7936", "1/pdata/1/1r", 8000.0f},
+      {"SW_p not a number", "nan", "1/pdata/1/1r", 8000.0f},
+      {"SW_p beyond a float", "1e300", "1/pdata/1/1r", 8000.0f},
+  };
+  const std::string four = int32s({1, 2, 3, 4}, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    Pars procs = c.swp ? with(kProcs, {{"SW_p", c.swp}}) : kProcs;
+    writeTree(tmp.path(), experiment1D(kAcqus, procs, four + four, four, four));
+    SPECINFO info;
+    ASSERT_EQ(NMRGetParXWinNMR(below(tmp.path(), c.named, separatorOf(tmp.path())).c_str(), &info), 0);
+    // The reference comes from SFO1 and SW_h whatever SW_p says.
+    double sf = (400.13 + 8000 * 5e-7) / (1 + 12 * 1e-6);
+    EXPECT_NEAR(info.GetSF(1), sf, 1e-4);
+    EXPECT_NEAR(info.GetF1(1) / info.GetSF(1), 12.0, 1e-6);                  // OFFSET
+    EXPECT_NEAR(info.GetF2(1) / info.GetSF(1), 12.0 - c.sw / sf, 1e-5);     // OFFSET - SW / SF
+    EXPECT_NEAR(info.GetSW(1), c.sw, 1e-2);
+    EXPECT_NEAR(info.GetInc(1), c.sw / info.GetSI(1), 1e-3);
+  }
+}
+
+// DTYPA (fid, ser) and DTYPP (processed data): 0 for 32-bit integers, 2 for
+// 64-bit floats; the other values are refused for the data they describe.
+TEST(XWinNMRParameters, WordTypesOtherThanIntegersAndDoublesRefused) {
+  struct Case {
+    const char* name;
+    Pars acqus, procs;
+    const char* named;
+    int status;
+  };
+  const Case cases[] = {
+      {"DTYPA 1 for a fid", with(kAcqus, {{"DTYPA", "1"}}), kProcs, "1/fid", 1150},
+      {"DTYPA 3 for a fid", with(kAcqus, {{"DTYPA", "3"}}), kProcs, "1/fid", 1150},
+      {"DTYPA -1 for a fid", with(kAcqus, {{"DTYPA", "-1"}}), kProcs, "1/fid", 1150},
+      {"DTYPA 1 beside a 1r", with(kAcqus, {{"DTYPA", "1"}}), kProcs, "1/pdata/1/1r", 0},
+      {"DTYPP 1 for a 1r", kAcqus, with(kProcs, {{"DTYPP", "1"}}), "1/pdata/1/1r", 1150},
+      {"DTYPP 5 for a 1i", kAcqus, with(kProcs, {{"DTYPP", "5"}}), "1/pdata/1/1i", 1150},
+      {"DTYPP 1 beside a fid", kAcqus, with(kProcs, {{"DTYPP", "1"}}), "1/fid", 0},
+      {"both 0", with(kAcqus, {{"DTYPA", "0"}}), with(kProcs, {{"DTYPP", "0"}}), "1/fid", 0},
+  };
+  const std::string four = int32s({1, 2, 3, 4}, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), experiment1D(c.acqus, c.procs, four, four, four));
+    SPECINFO info;
+    EXPECT_EQ(NMRGetParXWinNMR(below(tmp.path(), c.named, separatorOf(tmp.path())).c_str(), &info),
+              c.status);
+  }
+
+  // Shown with its own message.
+  qtest::TempDir tmp;
+  writeTree(tmp.path(), experiment1D(with(kAcqus, {{"DTYPA", "1"}}), kProcs, four, "", ""));
+  std::string fid = below(tmp.path(), "1/fid", separatorOf(tmp.path()));
+  SPECINFO info;
+  info.SetFormat(FF_XWINNMR);
+  qtest::UiCapture ui;
+  EXPECT_EQ(NMRGetParameters(nullptr, fid.c_str(), &info), 0);
+  std::vector<std::string> lines = ui.only().lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Error: 101 - Code: 1150");
+  EXPECT_EQ(lines[2],
+            "Unsupported data type (DTYPA or DTYPP): only 32-bit integers (0) and 64-bit floats (2) "
+            "can be read!");
 }
 
 TEST(XWinNMRParameters, RefusesUnusableArguments) {
@@ -626,6 +773,154 @@ TEST(XWinNMRData, WordsInEveryStorage) {
   }
 }
 
+// TopSpin 4 on current consoles writes 64-bit floats (DTYPA / DTYPP 2): the
+// same signal as 32-bit integers and as 64-bit floats, in both byte orders,
+// reads to the same values and sizes.
+TEST(XWinNMRData, SixtyFourBitWordsReadAsTheirIntegerTwins) {
+  const std::vector<std::int32_t> row0 = {100, -200, 300000, -4, 5, 6, 2147483647, -2147483647 - 1};
+  const std::vector<std::int32_t> row1 = {7, -7, 8, -8, 9, -9, 10, -10};
+  struct Storage {
+    const char* name;
+    const char* type;  // DTYPA and DTYPP
+    bool bigEndian;
+  };
+  const Storage storages[] = {{"int32, little-endian", "0", false},
+                              {"int32, big-endian", "0", true},
+                              {"float64, little-endian", "2", false},
+                              {"float64, big-endian", "2", true}};
+  for (const Storage& st : storages) {
+    SCOPED_TRACE(st.name);
+    bool wide = std::string(st.type) == "2";
+    auto encode = [&](const std::vector<std::int32_t>& v) {
+      return wide ? float64s(std::vector<double>(v.begin(), v.end()), st.bigEndian) : int32s(v, st.bigEndian);
+    };
+    // A ser row in its 1024-byte block, padded with bytes that are no data.
+    auto block = [&](const std::vector<std::int32_t>& v) {
+      std::string b = encode(v);
+      return b + std::string(1024 - b.size(), '\xFF');
+    };
+    std::vector<std::int32_t> first(row0.begin(), row0.begin() + 4), second(row0.begin() + 4, row0.end());
+    const char* order = st.bigEndian ? "1" : "0";
+    Pars acqus = with(kAcqus, {{"DTYPA", st.type}, {"BYTORDA", order}});
+    Pars procs = with(kProcs, {{"DTYPP", st.type}, {"BYTORDP", order}});
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), {{"1/acqus", par(acqus)},
+                           {"1/acqu2s", par(with(kAcqu2s, {{"TD", "2"}}))},
+                           {"1/fid", encode(row0)},
+                           {"1/ser", block(row0) + block(row1)},
+                           {"1/pdata/1/procs", par(procs)},
+                           {"1/pdata/1/proc2s", par(kProcs)},
+                           {"1/pdata/1/1r", encode(first)},
+                           {"1/pdata/1/1i", encode(second)}});
+    struct Read {
+      const char* named;
+      long si1, si2;
+      std::vector<float> real, imag;
+    };
+    const float big = 2147483647.0f, small = -2147483648.0f;
+    const Read reads[] = {
+        {"1/fid", 4, 0, {100, 300000, 5, big}, {-200, -4, 6, small}},
+        {"1/ser", 4, 4, {100, 300000, 5, big, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0, 0, 0},
+         {-200, -4, 6, small, -7, -8, -9, -10, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"1/pdata/1/1r", 4, 0, {100, -200, 300000, -4}, {5, 6, big, small}},
+    };
+    for (const Read& r : reads) {
+      SCOPED_TRACE(r.named);
+      DataSet set;
+      readSet(tmp.path(), r.named, &set);
+      ASSERT_EQ(set.status, 0);
+      EXPECT_EQ(set.info.GetSI(1), r.si1);
+      if (r.si2) {
+        EXPECT_EQ(set.info.GetSI(2), r.si2);
+      }
+      EXPECT_EQ(set.real, r.real);
+      EXPECT_EQ(set.imag, r.imag);
+      EXPECT_EQ(set.info.GetModTime(), GetTimeLastModified(set.file.c_str()));
+    }
+  }
+}
+
+TEST(XWinNMRData, SixtyFourBitWordsAFloatCannotHold) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double value;
+    int status;
+    float read;  // the value as read, when it is
+  };
+  const Case cases[] = {
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 126, 0},
+      {"infinite", inf, 126, 0},
+      {"minus infinite", -inf, 126, 0},
+      {"beyond a float", 1e300, 126, 0},
+      {"beyond a float, negative", -1e39, 126, 0},
+      {"largest float", 3.4028234663852886e38, 0, 3.4028234663852886e38f},
+      {"below the smallest float", 1e-300, 0, 0.0f},
+  };
+  for (const char* named : {"1/fid", "1/pdata/1/1r"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(named) + ": " + c.name);
+      // The bad word is the last value read.
+      std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, c.value};
+      qtest::TempDir tmp;
+      std::string words = float64s(values, false);
+      writeTree(tmp.path(),
+                experiment1D(with(kAcqus, {{"DTYPA", "2"}}), with(kProcs, {{"DTYPP", "2"}}), words,
+                             words, ""));
+      DataSet set;
+      readSet(tmp.path(), named, &set);
+      EXPECT_EQ(set.status, c.status);
+      if (c.status == 0) {
+        EXPECT_EQ(std::string(named) == "1/fid" ? set.imag[3] : set.real[7], c.read);
+      }
+    }
+  }
+}
+
+// Current TopSpin versions name the parts of 2D processed data 2rr, 2ri,
+// 2ir and 2ii; the other parts are looked for under the names of the named
+// file first, then under the older names.
+TEST(XWinNMRData, CurrentNamesOfTwoDimensionalParts) {
+  const std::string rr = int32s({1, 2, 3, 4}, false), ii = int32s({5, 6, 7, 8}, false);
+  const std::string older = int32s({-5, -6, -7, -8}, false);
+  const std::vector<float> r = {1, 2, 3, 4}, i = {5, 6, 7, 8}, o = {-5, -6, -7, -8};
+  const std::vector<float> untouched(4, -99.0f);
+  struct Case {
+    const char* name;
+    Files parts;  // in pdata/1
+    const char* named;
+    std::vector<float> real, imag;
+  };
+  const Case cases[] = {
+      {"2rr with 2ii", {{"2rr", rr}, {"2ii", ii}}, "2rr", r, i},
+      {"2ii named", {{"2rr", rr}, {"2ii", ii}}, "2ii", r, i},
+      {"2ri named", {{"2rr", rr}, {"2ri", older}, {"2ii", ii}}, "2ri", r, i},
+      {"2rr alone", {{"2rr", rr}}, "2rr", r, untouched},
+      {"2rr beside an older ii", {{"2rr", rr}, {"ii", older}}, "2rr", r, o},
+      {"2ii before ii beside a 2rr", {{"2rr", rr}, {"ii", older}, {"2ii", ii}}, "2rr", r, i},
+      {"ii before 2ii beside an rr", {{"rr", rr}, {"ii", older}, {"2ii", ii}}, "rr", r, o},
+      {"names of other case on disk", {{"2RR", rr}, {"2II", ii}}, "2rr", r, i},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    Files files = {{"1/acqus", par(kAcqus)},
+                   {"1/acqu2s", par(kAcqu2s)},
+                   {"1/pdata/1/procs", par(kProcs)},
+                   {"1/pdata/1/proc2s", par(with(kProcs, {{"SI", "1"}}))}};
+    for (const auto& p : c.parts) files.push_back({"1/pdata/1/" + p.first, p.second});
+    writeTree(tmp.path(), files);
+    std::string named = std::string("1/pdata/1/") + c.named;
+    EXPECT_EQ(NMRIsXWinNMR(below(tmp.path(), named, separatorOf(tmp.path())).c_str()), 1);
+    DataSet set;
+    readSet(tmp.path(), named, &set);
+    ASSERT_EQ(set.status, 0);
+    EXPECT_EQ((set.info.GetDataFormat() & DF_COMPLEX) != 0, c.imag != untouched);
+    EXPECT_EQ(set.real, c.real);
+    EXPECT_EQ(set.imag, c.imag);
+  }
+}
+
 TEST(XWinNMRData, FailuresOfTheDataFiles) {
   const std::string four = int32s({1, 2, 3, 4}, false);
   struct Case {
@@ -696,25 +991,75 @@ std::string serFile(int rows, int points, int stride) {
 TEST(XWinNMRData, TwoDimensionalFidRowByRow) {
   struct Case {
     const char* name;
-    int stride;  // words per row on disk
+    int planned;      // TD(2)
+    int rows;         // rows in the file
+    int stride;       // words per row on disk
   };
-  const Case cases[] = {{"rows padded to 256 words", 256}, {"rows not padded", 6}};
+  const Case cases[] = {{"rows padded to 256 words", 2, 2, 256},
+                        {"rows not padded", 2, 2, 6},
+                        {"stopped after one padded row", 4, 1, 256},
+                        {"stopped after one row, not padded", 4, 1, 6},
+                        {"more rows on disk than planned", 1, 2, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qtest::TempDir tmp;
-    // 2 rows of 3 complex points acquired, processed as 4 x 4.
+    // Rows of 3 complex points acquired, processed as 4 x 4.
     writeTree(tmp.path(), {{"1/acqus", par(with(kAcqus, {{"TD", "6"}}))},
-                           {"1/acqu2s", par(with(kAcqus, {{"TD", "2"}}))},
-                           {"1/ser", serFile(2, 3, c.stride)},
+                           {"1/acqu2s", par(with(kAcqus, {{"TD", std::to_string(c.planned)}}))},
+                           {"1/ser", serFile(c.rows, 3, c.stride)},
                            {"1/pdata/1/procs", par(kProcs)},
                            {"1/pdata/1/proc2s", par(kProcs)}});
     DataSet set;
     readSet(tmp.path(), "1/ser", &set);
     ASSERT_EQ(set.status, 0);
-    const std::vector<float> real = {0, 2, 4, 0, 1000, 1002, 1004, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const std::vector<float> imag = {1, 3, 5, 0, 1001, 1003, 1005, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(set.info.GetSI(1), 4);
+    EXPECT_EQ(set.info.GetSI(2), 4);
+    EXPECT_EQ(set.info.GetTD(2), c.planned);
+    std::vector<float> real(16, 0.0f), imag(16, 0.0f);
+    for (int r = 0; r < c.rows && r < c.planned; ++r)
+      for (int k = 0; k < 3; ++k) {
+        real[static_cast<std::size_t>(4 * r + k)] = static_cast<float>(1000 * r + 2 * k);
+        imag[static_cast<std::size_t>(4 * r + k)] = static_cast<float>(1000 * r + 2 * k + 1);
+      }
     EXPECT_EQ(set.real, real);
     EXPECT_EQ(set.imag, imag);
+  }
+}
+
+// The sizes that processing parameters claim for 2D data are checked
+// against the data file before anyone sizes buffers for them: zero filling
+// may make them larger than the file, but not 64 times its words.
+TEST(XWinNMRParameters, SizesBoundedByTheDataFile) {
+  struct Case {
+    const char* name;
+    const char* si1;
+    const char* si2;
+    const char* named;
+    std::size_t words;  // of the named file
+    int status;
+  };
+  const Case cases[] = {
+      {"ser as processed", "4", "3", "ser", 16, 0},
+      {"ser zero-filled 64 times", "32", "32", "ser", 16, 0},
+      {"ser claiming more", "32", "33", "ser", 16, 115},
+      {"ser claiming 16384 x 16384", "16384", "16384", "ser", 16, 115},
+      {"empty ser", "4", "3", "ser", 0, 118},
+      {"rr holding SI(1) x SI(2) words", "4", "3", "pdata/1/rr", 12, 0},
+      {"rr holding its first row only", "4", "4", "pdata/1/rr", 4, 0},
+      {"2rr claiming 16384 x 16384", "16384", "16384", "pdata/1/2rr", 12, 115},
+      {"2rr claiming 2^31 x 2^31", "2147483647", "2147483647", "pdata/1/2rr", 12, 115},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir tmp;
+    writeTree(tmp.path(), {{"1/acqus", par(kAcqus)},
+                           {"1/acqu2s", par(with(kAcqu2s, {{"TD", "2"}}))},
+                           {"1/pdata/1/procs", par(with(kProcs, {{"SI", c.si1}}))},
+                           {"1/pdata/1/proc2s", par(with(kProcs, {{"SI", c.si2}}))},
+                           {std::string("1/") + c.named, std::string(4 * c.words, '\0')}});
+    SPECINFO info;
+    std::string path = below(tmp.path(), std::string("1/") + c.named, separatorOf(tmp.path()));
+    EXPECT_EQ(NMRGetParXWinNMR(path.c_str(), &info), c.status);
   }
 }
 
@@ -872,6 +1217,9 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
       {"NMRPy-nmrpy/bruker2/3/fid", true, {}},
       {"NMRPy-nmrpy/bruker2/3/pdata/1/1r", true, {-1132628, -1220680, -1235394, -1124426}},
       {"NMRPy-nmrpy/bruker2/3/pdata/1/1i", true, {}},
+      {"npm-nmredata-data-test-caryophyllene/10/fid", true, {}},
+      {"npm-nmredata-data-test-caryophyllene/10/pdata/1/1r", true, {}},
+      {"npm-nmredata-data-test-caryophyllene/10/pdata/1/1i", true, {}},
       {"jjhelmus-nmrglue__bruker_test_data/1/fid", false, {}},
       {"jjhelmus-nmrglue__bruker_test_data/1/pdata/1/1r", true, {-290206720, -278200832}},
   };
@@ -906,8 +1254,13 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
     long si = fid ? words / 2 : words;
     float delay = firmware >= 20 ? static_cast<float>(parNumber(acqus, "GRPDLY"))
                                  : tableDelay(firmware, decim);
+    // NUCLEUS is <off> in every set: the observed nucleus is NUC1.
     std::string label = parValue(acqus, "NUCLEUS");
     label = label.substr(1, label.find('>') - 1);
+    if (nucleusNamed(label) <= 0) {
+      label = parValue(acqus, "NUC1");
+      label = label.substr(1, label.find('>') - 1);
+    }
     int nucleus = nucleusNamed(label) > 0 ? nucleusNamed(label) : 0;
 
     SPECINFO info;
@@ -922,8 +1275,14 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
     // TopSpin's own reference frequency of the spectrum agrees.
     EXPECT_NEAR(info.GetSF(1), parNumber(procs, "SF"), 2e-3);
     EXPECT_NEAR(info.GetF1(1), sf * offset, std::fabs(sf * offset) * 3e-6 + 5e-2);
-    EXPECT_NEAR(info.GetSW(1), swh, 1e-2);
-    EXPECT_NEAR(info.GetSW(1), parNumber(procs, "SW_p"), 1e-2);
+    // The ppm of the first and the last point: OFFSET and OFFSET - SW / SF,
+    // with SW_p for processed data and SW_h for FIDs.
+    double sw = fid ? swh : parNumber(procs, "SW_p");
+    EXPECT_NEAR(info.GetSW(1), sw, 1e-2);
+    double ppmTolerance = 1e-4 + std::fabs(offset) * 1e-6;  // float F1, F2 and SF
+    EXPECT_NEAR(info.GetF1(1) / info.GetSF(1), offset, ppmTolerance);
+    EXPECT_NEAR(info.GetF2(1) / info.GetSF(1), offset - sw / parNumber(procs, "SF"), ppmTolerance);
+    EXPECT_NE(nucleus, 0) << label;
     EXPECT_EQ(info.GetNucleus(1), nucleus) << label;
     EXPECT_NEAR(info.GetDigFilter(1), delay, 1e-3);
     EXPECT_EQ(info.GetDigDecim(1), static_cast<unsigned>(decim));
@@ -962,6 +1321,87 @@ TEST(XWinNMRRealData, EveryDataFileOfTheSets) {
     for (std::size_t k = 0; k < c.firstWords.size(); ++k)
       EXPECT_EQ(fid ? (k % 2 ? imag[k / 2] : real[k / 2]) : own[k], static_cast<float>(c.firstWords[k]))
           << "word " << k;
+  }
+}
+
+// The one 2D data set: a TopSpin COSY, ser (256 rows of 1024 complex
+// points, processed as 1024 x 1024) and the processed real part 2rr (1024 x
+// 1024, stored in submatrices of 1024 x 128 points, read as stored).
+TEST(XWinNMRRealData, TwoDimensionalCosy) {
+  std::string data;
+  QTEST_REQUIRE_TESTDATA(data);
+  std::string exp = data + "/bruker/npm-nmredata-data-test-caryophyllene/13/";
+  std::string acqus = qtest::readBytes(exp + "acqus"), acqu2s = qtest::readBytes(exp + "acqu2s");
+  std::string procs = qtest::readBytes(exp + "pdata/1/procs"), proc2s = qtest::readBytes(exp + "pdata/1/proc2s");
+  ASSERT_FALSE(acqu2s.empty());
+  ASSERT_TRUE(parValue(acqu2s, "AQ_mod").empty());  // TopSpin writes none there
+  struct Case {
+    const char* file;
+    unsigned dataFormat;
+    long si1, si2;
+  };
+  const Case cases[] = {{"ser", 0x9, 1024, 1024}, {"pdata/1/2rr", 0x8A, 1024, 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = exp + c.file;
+    EXPECT_EQ(NMRIsXWinNMR(path.c_str()), 1);
+    ASSERT_EQ(NMRCheckFormat(path.c_str()), FF_XWINNMR);
+    SPECINFO info;
+    info.SetFormat(FF_XWINNMR);
+    qtest::UiCapture ui;
+    ASSERT_EQ(NMRGetParameters(nullptr, path.c_str(), &info), 1);
+    ASSERT_EQ(info.GetDimension(), 2u);
+    bool fid = c.dataFormat & DF_FID;
+    EXPECT_EQ(info.GetDataFormat(), c.dataFormat);
+    EXPECT_EQ(info.GetSI(1), c.si1);
+    EXPECT_EQ(info.GetSI(2), c.si2);
+    EXPECT_EQ(info.GetTD(1), 1024);
+    EXPECT_EQ(info.GetTD(2), 256);
+    EXPECT_EQ(info.GetXDIM(1), 1024);
+    EXPECT_EQ(info.GetXDIM(2), 128);
+    EXPECT_EQ(info.GetAQMode(1), 3u);
+    EXPECT_EQ(info.GetDigDecim(1), static_cast<unsigned>(parNumber(acqus, "DECIM")));
+    EXPECT_FLOAT_EQ(info.GetDigFilter(1), static_cast<float>(parNumber(acqus, "GRPDLY")));
+    EXPECT_FLOAT_EQ(info.GetNC(1), std::pow(2.0f, static_cast<float>(parNumber(acqus, "NC"))));
+    EXPECT_FLOAT_EQ(info.GetNC(2), std::pow(2.0f, static_cast<float>(parNumber(procs, "NC_proc"))));
+    for (unsigned d : {1u, 2u}) {
+      SCOPED_TRACE(d);
+      const std::string& a = d == 1 ? acqus : acqu2s;
+      const std::string& p = d == 1 ? procs : proc2s;
+      // A homonuclear COSY: NUCLEUS <off>, NUC1 <1H> in both acquisition files.
+      EXPECT_EQ(info.GetNucleus(d), nucleusNamed("1H"));
+      double offset = parNumber(p, "OFFSET");
+      double sw = fid ? parNumber(a, "SW_h") : parNumber(p, "SW_p");
+      EXPECT_NEAR(info.GetSF(d), parNumber(p, "SF"), 2e-3);
+      EXPECT_NEAR(info.GetF1(d) / info.GetSF(d), offset, 1e-5);
+      EXPECT_NEAR(info.GetF2(d) / info.GetSF(d), offset - sw / parNumber(p, "SF"), 1e-4);
+    }
+
+    // Buffers as a caller sizes them for 2D data.
+    std::size_t n = static_cast<std::size_t>(c.si1 * c.si2);
+    std::vector<float> real(n, -99.0f), imag(n, -99.0f);
+    ASSERT_EQ(NMRReadSpectrum(path.c_str(), &info, real.data(), fid ? imag.data() : nullptr), 1);
+    EXPECT_TRUE(ui.boxes().empty());
+    std::string bytes = qtest::readBytes(path);
+    if (fid) {
+      // Row r starts at word r x 2048 (rows of 8192 bytes need no padding).
+      for (std::size_t r : {std::size_t(0), std::size_t(1), std::size_t(255)}) {
+        for (std::size_t k : {std::size_t(0), std::size_t(1), std::size_t(1023)}) {
+          EXPECT_EQ(real[r * 1024 + k], static_cast<float>(wordAt(bytes, r * 2048 + 2 * k, false)))
+              << "row " << r << " point " << k;
+          EXPECT_EQ(imag[r * 1024 + k], static_cast<float>(wordAt(bytes, r * 2048 + 2 * k + 1, false)))
+              << "row " << r << " point " << k;
+        }
+      }
+      EXPECT_EQ(real[256 * 1024], 0.0f);  // beyond the rows acquired
+      EXPECT_EQ(imag.back(), 0.0f);
+    } else {
+      // The first SI(1) words as stored.
+      const std::vector<float> first = {82, -286, -379, -149};
+      EXPECT_EQ(std::vector<float>(real.begin(), real.begin() + 4), first);
+      EXPECT_EQ(real[1023], static_cast<float>(wordAt(bytes, 1023, false)));
+      EXPECT_EQ(real[1024], -99.0f);  // only the first row is read
+    }
   }
 }
 
