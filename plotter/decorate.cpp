@@ -1,4 +1,11 @@
 // Logo and text insertion into a PostScript page.
+//
+// Behaviour chosen where the contract leaves room, and where it is mended:
+// - Text lines are written as PostScript strings with "(", ")" and "\"
+//   escaped and without their line ends, so any text file gives a valid page.
+// - A write that fails gives 56 for the text block as for the logo: the page
+//   then lacks part of the addition or its closing "showpage" line, and
+//   reporting success would hide that.
 
 #include "plotter/decorate.h"
 

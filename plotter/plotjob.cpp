@@ -35,6 +35,10 @@
 // - The acquisition time of units s must be a positive number (55); page
 //   position, sizes and the upper limit must be numbers (56), so that no
 //   coordinate in the file is "nan".
+// - A write to the output file that fails (a full disk, a lost network
+//   share) gives 56 instead of success: the file then lacks part of the
+//   plot, often its page end. (Taking write errors as undetected would
+//   report an incomplete plot as done.)
 // - Group members of average and absmax past the spectrum's last point
 //   read as 0 without being visited one by one, so that a huge `skippoints`
 //   costs no more than the spectrum's points.
@@ -418,7 +422,7 @@ int PlotLoadedSpectrum(PLOTJOBSTATE& state, const Spectrum& spectrum) {
               work.trace.xoffset, work.trace.yoffset, file);
   file.EndPage();
   file.Close();
-  return PLOTJOB_DONE;
+  return file.WriteFailed() ? PLOTJOB_FAILED : PLOTJOB_DONE;
 }
 
 int RunPlotJob(PLOTJOBSTATE& state, Spectrum& spectrum, HWND owner) {

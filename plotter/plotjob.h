@@ -79,8 +79,9 @@ int PlotWindow(LAYOUT& work, const Spectrum& spectrum, PLOTWINDOW* window);
 // end. Returns 0, or 51, 55, 56 or 78 as PlotWindow does, and further:
 // - 51: `cyscaling` 1 ("highest peak in range") with units s or pts;
 // - 56: `cyscaling` 1 with cyf1 not above cyf2, intensities that are all 0
-//   in the scaling range, or an output file that cannot be opened (or a
-//   PostScript file to append to without "showpage");
+//   in the scaling range, an output file that cannot be opened (or a
+//   PostScript file to append to without "showpage"), or a write to it that
+//   failed (the file then lacks part of the plot);
 // - 78: a `cyscaling` range that lies wholly beside the spectrum.
 // A job that fails before opening the output file leaves it untouched; the
 // scale factor and the rescale flag change only once the scale is fixed.

@@ -23,6 +23,10 @@
 //   whose conversions differ from the arguments the writer passes.
 // - In the WMF dialect every write is dropped, so the file is created (or
 //   opened for appending) and left as it was.
+// - A failed or short write is remembered (WriteFailed) and stays known
+//   after Close, so that the plot job and the logo and text additions
+//   report an incomplete file instead of success. Failing to cover the rest
+//   of an old "showpage" line with blanks counts as a failed write too.
 
 #include "plotter/plotwriter.h"
 
@@ -160,7 +164,6 @@ void PlotFile::reset() {
   tailPending_ = false;
   positioned_ = false;
   sincePositioned_ = 0;
-  writeFailed_ = false;
   oldEnd_ = 0;
   buffered_ = 0;
   upper_ = 0;
@@ -169,6 +172,7 @@ void PlotFile::reset() {
 
 int PlotFile::Open(const char* path, int append, int dialect) {
   Close();
+  writeFailed_ = false;
   if (dialect < PLOT_HPGL || dialect > PLOT_WMF) return PLOT_FAILED;
   if (!usablePath(path) || !loadTexts()) return PLOT_FAILED;
   DWORD attributes = plat::ops().fileAttributes(path);
@@ -201,6 +205,7 @@ int PlotFile::Open(const char* path, int append, int dialect) {
 
 int PlotFile::OpenPage(const char* path) {
   Close();
+  writeFailed_ = false;
   if (!usablePath(path) || !loadTexts()) return PAGE_CANNOT_OPEN;
   DWORD attributes = plat::ops().fileAttributes(path);
   if (attributes == plat::kAttrInvalid || (attributes & plat::kAttrDirectory)) return PAGE_CANNOT_OPEN;
@@ -437,19 +442,24 @@ void PlotFile::Close() {
     std::int64_t end = 0;
     // Blanks over what is left of the old bytes, ending with a line end;
     // only the rest of an old "showpage" line can be left. After a failed
-    // write the old bytes are left as they are.
-    if (!writeFailed_ && plat::seekFile(file_, 0, plat::Seek::Current, &end) && end >= 0 &&
-        static_cast<std::uint64_t>(end) < oldEnd_ &&
-        oldEnd_ - static_cast<std::uint64_t>(end) < static_cast<std::uint64_t>(kLineBuffer)) {
-      DWORD rest = static_cast<DWORD>(oldEnd_ - static_cast<std::uint64_t>(end));
-      char blanks[kLineBuffer];
-      std::memset(blanks, ' ', rest);
-      if (rest >= 2) {
-        blanks[rest - 2] = '\r';
-        blanks[rest - 1] = '\n';
+    // write the old bytes are left as they are. Not knowing where the new
+    // content ends, or failing to write the blanks, counts as a failed
+    // write: the rest of the old line may be left behind it.
+    if (!writeFailed_) {
+      if (!plat::seekFile(file_, 0, plat::Seek::Current, &end) || end < 0) {
+        writeFailed_ = true;
+      } else if (static_cast<std::uint64_t>(end) < oldEnd_ &&
+                 oldEnd_ - static_cast<std::uint64_t>(end) < static_cast<std::uint64_t>(kLineBuffer)) {
+        DWORD rest = static_cast<DWORD>(oldEnd_ - static_cast<std::uint64_t>(end));
+        char blanks[kLineBuffer];
+        std::memset(blanks, ' ', rest);
+        if (rest >= 2) {
+          blanks[rest - 2] = '\r';
+          blanks[rest - 1] = '\n';
+        }
+        DWORD put = 0;
+        if (!plat::writeFile(file_, blanks, rest, &put) || put != rest) writeFailed_ = true;
       }
-      DWORD put = 0;
-      plat::writeFile(file_, blanks, rest, &put);
     }
   } else {
     flush();

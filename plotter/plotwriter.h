@@ -81,7 +81,8 @@ int PlotPen(int pen);
 std::string PostScriptText(const char* text);
 
 // One plot file, open during one job. Events write nothing for the WMF
-// dialect; write errors are not detected. The destructor closes the file.
+// dialect; a failed write is remembered (WriteFailed) for the caller to
+// report. The destructor closes the file.
 class PlotFile {
  public:
   PlotFile();
@@ -104,7 +105,9 @@ class PlotFile {
   int OpenPage(const char* path);
 
   bool IsOpen() const;
-  // Whether a write since the file was opened failed or was short.
+  // Whether a write since the file was opened failed or was short, so that
+  // the file does not hold all that was written to it. It keeps its value
+  // after Close (which writes what is pending) until the next Open.
   bool WriteFailed() const { return writeFailed_; }
   bool IsNew() const { return isNew_; }
   int Dialect() const { return dialect_; }

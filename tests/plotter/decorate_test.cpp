@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plotter/decorate.h"
+#include "support/faults.h"
 #include "support/files.h"
 
 namespace {
@@ -79,6 +80,19 @@ TEST(PostScriptDecoration, RefusalsLeaveTheFileAlone) {
   EXPECT_EQ(InsertText(ps.c_str(), dir.file("missing.txt").c_str(), 1, 1, 1), 56);
   EXPECT_EQ(InsertLogo(nullptr, 1, 1, 1), 56);
   EXPECT_FALSE(qtest::fileExists(dir.file("missing.ps")));
+}
+
+TEST(PostScriptDecoration, FailedWriteIsNotReportedAsDone) {
+  qtest::TempDir dir;
+  std::string ps = dir.file("plot.ps"), txt = dir.file("note.txt");
+  qtest::writeBytes(txt, "x\r\n");
+  for (int text = 0; text < 2; ++text) {
+    SCOPED_TRACE(text ? "text" : "logo");
+    qtest::writeBytes(ps, kPage);
+    qtest::FaultPlan plan(qtest::kFaultWrite, 1);
+    EXPECT_EQ(text ? InsertText(ps.c_str(), txt.c_str(), 1, 1, 1) : InsertLogo(ps.c_str(), 1, 1, 1), 56);
+    EXPECT_TRUE(plan.fired());
+  }
 }
 
 }  // namespace

@@ -487,7 +487,7 @@ TEST_F(PlotWriterTest, SystemFailuresWhileOpening) {
   }
 }
 
-TEST_F(PlotWriterTest, FailedWritesAreNotReportedAndLeaveTheOldBytes) {
+TEST_F(PlotWriterTest, FailedWritesAreRememberedAndLeaveTheOldBytes) {
   std::string path = fresh("ps");
   const std::string old = "%!PS\r\nshowpage % " + std::string(100, 'c') + "\r\n%%EOF\r\n";
   qtest::writeBytes(path, old);
@@ -500,8 +500,12 @@ TEST_F(PlotWriterTest, FailedWritesAreNotReportedAndLeaveTheOldBytes) {
     EXPECT_TRUE(plan.fired());
   }
   EXPECT_FALSE(f.IsOpen());
+  EXPECT_TRUE(f.WriteFailed()) << "known after closing, for the caller to report";
   EXPECT_EQ(old, qtest::readBytes(path));
   EXPECT_TRUE(ui_.boxes().empty());
+  // The next file starts afresh.
+  ASSERT_EQ(0, f.Open(fresh("ps").c_str(), 0, PLOT_POSTSCRIPT));
+  EXPECT_FALSE(f.WriteFailed());
 }
 
 TEST_F(PlotWriterTest, OpenPageForAdditions) {
