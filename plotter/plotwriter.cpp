@@ -21,6 +21,20 @@
 //   than 259 characters are refused with PLOT_FAILED before any file is
 //   touched; so is a string table that lacks a command text or holds one
 //   whose conversions differ from the arguments the writer passes.
+// - A rotated PostScript plot is turned by 90 degrees and moved by the
+//   width of an A4 page (596 points, 21.026 cm), so that it lies on an
+//   upright A4 page as a landscape plot; a new rotated file declares that
+//   page as its bounding box (0 0 596 842). Turning without moving would put
+//   the whole plot beside the page. The frame stays in force to the page
+//   end, so a logo or text added later is placed in it as well.
+// - Appending to a PostScript page: the plot before may have left the
+//   rotated frame in force. The writer notes the frame of the page's last
+//   frame line ("21.026 0 translate 90 rotate" or its inverse "-90 rotate
+//   -21.026 0 translate") while looking for the "showpage" line, and writes
+//   the line that takes the new plot into the frame its own `rotate` asks
+//   for, or none when the page already stands in it. (Writing "90 rotate"
+//   for every rotated plot would turn the page once more for each one: a
+//   second rotated plot would land upside down beside the first.)
 // - In the WMF dialect every write is dropped, so the file is created (or
 //   opened for appending) and left as it was.
 // - A failed or short write is remembered (WriteFailed) and stays known
@@ -65,6 +79,7 @@ constexpr CommandText kCommandTexts[] = {
     {PT_PS_LINETO, "ff"},      {PT_PS_STROKE, ""},       {PT_PS_CIRCLE, "fff"},
     {PT_PS_SHOWPAGE, ""},      {PT_PS_SHOWPAGE_WORD, ""}, {PT_PS_FONT, "f"},
     {PT_PS_MOVETO, "ff"},      {PT_PS_CENTRED_TEXT, "s"},
+    {PT_PS_UPRIGHT, ""},       {PT_PS_BOUNDING_BOX_ROTATED, ""},
     {PT_PS_PEN_COLOUR + 0, ""},  {PT_PS_PEN_COLOUR + 1, ""},  {PT_PS_PEN_COLOUR + 2, ""},
     {PT_PS_PEN_COLOUR + 3, ""},  {PT_PS_PEN_COLOUR + 4, ""},  {PT_PS_PEN_COLOUR + 5, ""},
     {PT_PS_PEN_COLOUR + 6, ""},  {PT_PS_PEN_COLOUR + 7, ""},  {PT_PS_PEN_COLOUR + 8, ""},
@@ -163,6 +178,7 @@ void PlotFile::reset() {
   tailSize_ = 0;
   tailPending_ = false;
   positioned_ = false;
+  pageRotated_ = false;
   sincePositioned_ = 0;
   oldEnd_ = 0;
   buffered_ = 0;
@@ -228,10 +244,16 @@ int PlotFile::positionAtShowpage() {
   if (!word || !plat::seekFile(file_, 0, plat::Seek::Begin, nullptr)) return PAGE_CANNOT_OPEN;
   char line[kLineBuffer];
   std::int64_t lineStart = 0, lineEnd = 0;
+  const char* rotated = text(PT_PS_ROTATE);
+  const char* upright = text(PT_PS_UPRIGHT);
+  bool inRotatedFrame = false;
   for (;;) {
     if (!plat::seekFile(file_, 0, plat::Seek::Current, &lineStart)) return PAGE_CANNOT_OPEN;
     if (!CVlgets(line, sizeof line, file_)) return PAGE_NO_SHOWPAGE;
     if (std::strstr(line, word)) break;
+    // The page frame that the plots before leave in force.
+    if (rotated && std::strcmp(line, rotated) == 0) inRotatedFrame = true;
+    if (upright && std::strcmp(line, upright) == 0) inRotatedFrame = false;
   }
   std::uint64_t size = 0;
   if (!plat::seekFile(file_, 0, plat::Seek::Current, &lineEnd) || !plat::fileSize(file_, &size) ||
@@ -254,6 +276,7 @@ int PlotFile::positionAtShowpage() {
   if (!plat::seekFile(file_, lineStart, plat::Seek::Begin, nullptr)) return PAGE_CANNOT_OPEN;
   tailPending_ = tailSize_ > 0;
   positioned_ = true;
+  pageRotated_ = inRotatedFrame;
   oldEnd_ = size;
   return PAGE_OPEN;
 }
@@ -325,14 +348,16 @@ void PlotFile::WriteHeader(const PLOTLAYOUT& layout) {
     const char* angle = text(layout.rotate ? PT_HPGL_ROTATED : PT_HPGL_UPRIGHT);
     Put(PT_HPGL_ROTATE_SPEED, angle ? angle : "", layout.speed);
   } else if (dialect_ == PLOT_POSTSCRIPT) {
+    const bool rotate = layout.rotate != 0;
     if (isNew_) {
       Put(PT_PS_HEADER);
-      Put(PT_PS_BOUNDING_BOX);
+      Put(rotate ? PT_PS_BOUNDING_BOX_ROTATED : PT_PS_BOUNDING_BOX);
       Put(PT_PS_CENTRE_PROC);
       Put(PT_PS_PAGE_SCALE);
       Put(PT_PS_LINE_WIDTH, layout.speed * kHalfPoint);
     }
-    if (layout.rotate) Put(PT_PS_ROTATE);
+    if (rotate != pageRotated_) Put(rotate ? PT_PS_ROTATE : PT_PS_UPRIGHT);
+    pageRotated_ = rotate;
   }
 }
 

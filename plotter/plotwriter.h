@@ -47,7 +47,7 @@ enum PlotText : UINT {
   PT_PS_CENTRE_PROC,        // the procedure "ct" that centres a string
   PT_PS_PAGE_SCALE,         // "%%Page: 1 1" "28.346 28.346 scale"
   PT_PS_LINE_WIDTH,         // "%.3f setlinewidth" "1 setlinejoin" "1 setlinecap"
-  PT_PS_ROTATE,             // "90 rotate"
+  PT_PS_ROTATE,             // "21.026 0 translate 90 rotate": the rotated page frame
   PT_PS_COLOUR,             // "%s setrgbcolor"
   PT_PS_SOLID,              // "[] 0 setdash"
   PT_PS_DASH6,              // six-element dash array
@@ -62,6 +62,8 @@ enum PlotText : UINT {
   PT_PS_FONT,               // "/Helvetica findfont" "%.3f scalefont" "setfont"
   PT_PS_MOVETO,             // "%.5f %.5f moveto"
   PT_PS_CENTRED_TEXT,       // "(%s) ct"
+  PT_PS_UPRIGHT = 350,      // "-90 rotate -21.026 0 translate": back from the rotated frame
+  PT_PS_BOUNDING_BOX_ROTATED,  // "%%BoundingBox: 0 0 596 842" "%%EndComments"
 
   PT_PS_PEN_COLOUR = 360,   // the RGB texts of pens 1 to 12, in order
 };
@@ -112,8 +114,15 @@ class PlotFile {
   bool IsNew() const { return isNew_; }
   int Dialect() const { return dialect_; }
 
-  // The file header: HPGL always, PostScript only for a new file, and then
-  // "90 rotate" for a rotated plot. Uses hpgliw, rotate and speed.
+  // The file header: HPGL always, PostScript only for a new file. Uses
+  // hpgliw, rotate and speed. A rotated PostScript plot is drawn in the
+  // rotated page frame: turned by 90 degrees and moved by the width of the
+  // page, so that it lies on an upright A4 page (596 by 842 points, the
+  // bounding box of a new rotated file) as a landscape plot. An appended
+  // plot gets the frame its own `rotate` asks for, whatever the plot before
+  // it on the page used (the frame is read from the page when it is
+  // opened). Logo and text added later are drawn in the frame of the last
+  // plot.
   void WriteHeader(const PLOTLAYOUT& layout);
 
   // The trace preamble: pen and line type (HPGL); line width from the
@@ -152,7 +161,7 @@ class PlotFile {
   const char* PenColour(int pen) const;
 
  private:
-  static constexpr int kTextCount = 52;
+  static constexpr int kTextCount = 54;
   static constexpr int kTextSize = 160;
   bool loadTexts();
   const char* text(UINT id) const;
@@ -171,6 +180,7 @@ class PlotFile {
   std::size_t tailSize_ = 0;
   bool tailPending_ = false;
   bool positioned_ = false;           // at an old "showpage" line
+  bool pageRotated_ = false;          // the page ends in the rotated frame
   unsigned long long sincePositioned_ = 0;  // bytes written since
   bool writeFailed_ = false;
   unsigned long long oldEnd_ = 0;  // size of the file when it was opened

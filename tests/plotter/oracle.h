@@ -18,4 +18,11 @@ bool haveHp2xx();
 ::testing::AssertionResult ghostscriptAccepts(const std::string& path);
 ::testing::AssertionResult hp2xxAccepts(const std::string& path);
 
+// The bounding box in points ({llx, lly, urx, ury}) of what Ghostscript
+// draws for the PostScript file `path`, measured on a sheet that reaches
+// far beyond the page on every side, so that marks beside the page count
+// too. Fails when Ghostscript cannot be run here, rejects the file or draws
+// nothing.
+::testing::AssertionResult ghostscriptDrawing(const std::string& path, double box[4]);
+
 }  // namespace plottest

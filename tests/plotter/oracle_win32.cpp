@@ -15,4 +15,8 @@ bool haveHp2xx() { return false; }
   return ::testing::AssertionSuccess() << "hp2xx is not run on this platform";
 }
 
+::testing::AssertionResult ghostscriptDrawing(const std::string&, double*) {
+  return ::testing::AssertionFailure() << "Ghostscript is not run on this platform";
+}
+
 }  // namespace plottest

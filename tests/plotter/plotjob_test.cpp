@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "oracle.h"
+#include "plotter/decorate.h"
 #include "plotter/layout.h"
 #include "plotter/plotjob.h"
 #include "spectrum/spectrum.h"
@@ -851,6 +852,39 @@ TEST_F(PlotJobFiles, ZeroTickAndLabelIncrementsInTheManualWindow) {
   EXPECT_NE(std::string::npos, ps.find("(0) ct\r\n"));
   EXPECT_EQ(1u + 5u + 1u, count(ps, "newpath")) << "trace, 5 ticks, axis line";
   EXPECT_TRUE(accepted(out, PLOT_POSTSCRIPT));
+}
+
+TEST_F(PlotJobFiles, RotatedPageWithLogoAndTextLiesOnThePage) {
+  // The plot 22 cm wide, the logo and the text at their places of the
+  // default layout (24 cm from the plot's left edge): upright on a
+  // landscape A4 page, rotated on an upright one (as the file declares).
+  if (!plottest::haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed";
+  state_.single.trace.CX = 22;
+  state_.single.plot.append = 0;
+  const std::string note = dir_.file("note.txt");
+  qtest::writeBytes(note, "Menthol, 1H\r\n500 MHz\r\n");
+  const PLOTLAYOUT& p = state_.single.plot;
+  for (int rotate : {0, 1}) {
+    SCOPED_TRACE(rotate ? "rotated" : "upright");
+    state_.single.plot.rotate = rotate;
+    std::string out = prepare(state_.single, PLOT_POSTSCRIPT);
+    ASSERT_EQ(0, RunPlotJob(state_, spectrum_));
+    ASSERT_EQ(0, InsertLogo(out.c_str(), p.logox, p.logoy, p.logoheight));
+    ASSERT_EQ(0, InsertText(out.c_str(), note.c_str(), p.textx, p.texty, p.textsize));
+    std::string ps = qtest::readBytes(out);
+    EXPECT_NE(std::string::npos,
+              ps.find(rotate ? "%%BoundingBox: 0 0 596 842\r\n" : "%%BoundingBox: 0 0 842 596\r\n"));
+    double box[4];
+    ASSERT_TRUE(plottest::ghostscriptDrawing(out, box));
+    const double width = rotate ? 596 : 842, height = rotate ? 842 : 596;
+    EXPECT_GE(box[0], 0);
+    EXPECT_GE(box[1], 0);
+    EXPECT_LE(box[2], width);
+    EXPECT_LE(box[3], height);
+    // Logo and text reach beyond the plot's right end (23 cm), along the
+    // plot's x axis: up the upright page when rotated.
+    EXPECT_GT(rotate ? box[3] : box[2], 24 * 28.346);
+  }
 }
 
 TEST_F(PlotJobFiles, WmfCreatesAnEmptyFile) {
