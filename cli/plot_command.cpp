@@ -19,8 +19,13 @@
 // - --format wins over a layout's or --set's outputformat.
 // - A missing --layout file is an error (the program would silently take the
 //   defaults, which hides a mistyped name).
+// - An axis whose tick increment would need too many ticks is drawn with a
+//   coarser one (plotter/axis.h); a line on standard error says so and names
+//   the increment used. The plot counts as done.
 // - The first failing job stops the command with its message on standard
-//   error and status 1; the plots of the spectra before it stay in OUTPUT
+//   error and status 1 (a spectrum that cannot be loaded with the loader's
+//   message alone: the job's "Some unspecified error occured!" after it would
+//   only repeat it more vaguely); the plots of the spectra before it stay in OUTPUT
 //   (each is complete), and a job that fails before writing leaves OUTPUT as
 //   it was (or absent).
 
@@ -38,6 +43,7 @@
 
 #include "cli/commands.h"
 #include "cli/ui_console.h"
+#include "plotter/axis.h"
 #include "plotter/layout.h"
 #include "plotter/plotjob.h"
 #include "spectrum/spectrum.h"
@@ -198,6 +204,21 @@ int fail(const std::string& text) {
   return 1;
 }
 
+// The axis of `spectrum` was drawn with a coarser tick increment than the
+// layout's.
+void notice(const std::string& spectrum, const PLOTJOBSTATE& state) {
+  const AXISPAR& a = state.work.axis;
+  const double drawn = state.tickenlarged;
+  std::fprintf(stderr,
+               "quintar: %s: the tick increment %g would need more than %d ticks; the axis was "
+               "drawn with the tick increment enlarged to %g",
+               spectrum.c_str(), std::fabs(static_cast<double>(a.tickincrement)), kAxisMaxTicks,
+               drawn);
+  if (a.labelincrement != 0)
+    std::fprintf(stderr, ", a label every %g", drawn * std::abs(a.labelincrement));
+  std::fprintf(stderr, "\n");
+}
+
 int runPlot(const PlotRequest& r) {
   LAYOUT layout;
   SetLayoutDefaults(&layout);
@@ -228,7 +249,10 @@ int runPlot(const PlotRequest& r) {
     plat::copyText(state->single.spectrum, sizeof state->single.spectrum, r.spectra[i].c_str());
     if (i > 0) state->single.plot.append = 1;
     int result = RunPlotJob(*state, *spectrum, nullptr);
+    if (state->tickenlarged > 0) notice(r.spectra[i], *state);
     if (result != PLOTJOB_DONE) {
+      // A spectrum that cannot be loaded: the loader has printed why.
+      if (state->loadfailed) return 1;
       std::string message = programText(static_cast<UINT>(result));
       if (message.empty()) message = "plot failed";
       return fail(r.spectra[i] + ": " + message + " (message " + std::to_string(result) + ")");

@@ -243,6 +243,7 @@ TEST_F(PlotJobTest, LoadingFailureGives56AfterTheLoadersMessage) {
   setText(state_.single.spectrum, kLayoutName, dir_.file("missing.dat"));
   EXPECT_EQ(PLOTJOB_FAILED, RunPlotJob(state_, spectrum_));
   EXPECT_EQ(1u, ui_.boxes().size());
+  EXPECT_EQ(1, state_.loadfailed) << "the caller need not report it again";
   EXPECT_FALSE(qtest::fileExists(out));
 
   // An empty spectrum name loads nothing and shows nothing.
@@ -250,6 +251,13 @@ TEST_F(PlotJobTest, LoadingFailureGives56AfterTheLoadersMessage) {
   state_.single.spectrum[0] = 0;
   EXPECT_EQ(PLOTJOB_FAILED, RunPlotJob(state_, spectrum_));
   EXPECT_TRUE(ui_.boxes().empty());
+  EXPECT_EQ(0, state_.loadfailed) << "nothing was shown";
+
+  // A failure after loading is the caller's to report.
+  setText(state_.single.spectrum, kLayoutName, writeQuintar("z.dat", 100, 400, 0, {0, 0, 0, 0}));
+  state_.loadfailed = 1;
+  EXPECT_EQ(PLOTJOB_FAILED, RunPlotJob(state_, spectrum_));
+  EXPECT_EQ(0, state_.loadfailed);
 }
 
 TEST_F(PlotJobTest, PostScriptFileWithoutShowpageIsLeftAlone) {
@@ -884,6 +892,27 @@ TEST_F(PlotJobFiles, RotatedPageWithLogoAndTextLiesOnThePage) {
     // Logo and text reach beyond the plot's right end (23 cm), along the
     // plot's x axis: up the upright page when rotated.
     EXPECT_GT(rotate ? box[3] : box[2], 24 * 28.346);
+  }
+}
+
+TEST_F(PlotJobFiles, TooFineTickIncrementIsNotedInTheState) {
+  // 4 ppm in steps of 0.0001 would be 40001 ticks: 0.0005 gives 8001.
+  struct Case {
+    float tick;
+    int suppress;
+    float noted;
+  } cases[] = {{0.0001f, 0, 0.0005f}, {1, 0, 0}, {0.0001f, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tick) + (c.suppress ? ", no axis" : ""));
+    state_.single.axis.tickincrement = c.tick;
+    state_.single.axis.suppress = c.suppress;
+    state_.tickenlarged = 42;
+    std::string out = prepare(state_.single, PLOT_POSTSCRIPT);
+    ASSERT_EQ(0, RunPlotJob(state_, spectrum_));
+    EXPECT_FLOAT_EQ(c.noted, state_.tickenlarged);
+    EXPECT_EQ(c.tick, state_.work.axis.tickincrement) << "the working copy keeps the layout's";
+    EXPECT_EQ(0, state_.loadfailed);
+    EXPECT_TRUE(accepted(out, PLOT_POSTSCRIPT));
   }
 }
 
