@@ -24,9 +24,10 @@
 //   result and can tell the user.
 // - A divisor of 0 labels the undivided values.
 // - Decimal places below 0 are taken as 0 and above 40 as 40.
-// - A character height that shows as 0 ("%.3f") writes no character size,
-//   labels or legend: text of height 0 is invisible, and PostScript cannot
-//   measure it (stringwidth fails with a singular font matrix).
+// - A character height that shows as 0 ("%.3f"), or that is not a number,
+//   writes no character size, labels or legend (TextHeightShows): text of
+//   height 0 is invisible, and PostScript cannot measure it (stringwidth
+//   fails with a singular font matrix).
 // - Pens outside 1 to 12 are taken as 1 or 12.
 
 #include "plotter/axis.h"
@@ -129,7 +130,7 @@ float WriteAxis(const AXISPAR& axis, int dialect, float F1, float F2, float CX, 
 
   // 2. The character size, unless the text would be invisible.
   const float height = axis.labelheight;
-  const bool texts = std::fabs(static_cast<double>(height)) >= 0.0005;
+  const bool texts = TextHeightShows(height);
   if (texts) {
     if (hpgl)
       file.Put(PT_HPGL_SIZE, 0.67 * height, static_cast<double>(height));

@@ -3,6 +3,10 @@
 // Behaviour chosen where the contract leaves room, and where it is mended:
 // - Text lines are written as PostScript strings with "(", ")" and "\"
 //   escaped and without their line ends, so any text file gives a valid page.
+// - A text block whose character height shows as 0 ("%.3f"), or is not a
+//   number, writes no text, as the axis does with labels of height 0
+//   (TextHeightShows): "0 scalefont" would make the page invalid. The text
+//   file and the page are still checked, and the page is closed again.
 // - A write that fails gives 56 for the text block as for the logo: the page
 //   then lacks part of the addition or its closing "showpage" line, and
 //   reporting success would hide that.
@@ -74,6 +78,7 @@ int InsertText(const char* psFile, const char* textFile, float x, float y, float
   plat::File text(plat::openFile(textFile, plat::Access::Read, plat::Share::Read,
                                  plat::Disposition::OpenExisting));
   if (!text.ok()) return kDecorateFailed;
+  if (!TextHeightShows(size)) return insert(psFile, std::string());
   char head[128];
   std::snprintf(head, sizeof head, "/Courier findfont\r\n %.3f scalefont\r\n setfont\r\n",
                 static_cast<double>(size));

@@ -15,5 +15,6 @@ enum : int {
 int InsertLogo(const char* psFile, float x, float y, float height);
 
 // The lines of `textFile` in Courier of `size` cm, the first at (x, y), each
-// further line 1.2 size lower.
+// further line 1.2 size lower. A size that shows as 0 (TextHeightShows in
+// plotter/plotwriter.h) writes no text.
 int InsertText(const char* psFile, const char* textFile, float x, float y, float size);

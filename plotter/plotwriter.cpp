@@ -44,6 +44,7 @@
 
 #include "plotter/plotwriter.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +134,8 @@ bool usablePath(const char* path) {
 constexpr double kHalfPoint = 0.0176389;
 
 }  // namespace
+
+bool TextHeightShows(double height) { return std::isfinite(height) && std::fabs(height) >= 0.0005; }
 
 int PlotPen(int pen) { return pen < PEN_FIRST ? PEN_FIRST : pen > PEN_LAST ? PEN_LAST : pen; }
 

@@ -78,6 +78,12 @@ enum : int {
 // A pen number limited to 1 to 12.
 int PlotPen(int pen);
 
+// Whether text of the character height `height` (cm) shows: a number that
+// the plot files' "%.3f" does not write as 0. Text of height 0 is
+// invisible, and PostScript cannot show or measure it (a singular font
+// matrix); the axis and the text block write no text then.
+bool TextHeightShows(double height);
+
 // `text` as the inside of a PostScript string: "(", ")" and "\" get a
 // backslash, so any text makes a valid string.
 std::string PostScriptText(const char* text);

@@ -358,7 +358,8 @@ TEST_F(AxisTest, LegendWithoutTerminatorIsCutAtItsBuffer) {
 }
 
 TEST_F(AxisTest, InvisibleCharacterHeightWritesNoTexts) {
-  for (float height : {0.0f, 0.0001f, -0.0004f}) {
+  for (float height : {0.0f, 0.0001f, -0.0004f, std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()}) {
     SCOPED_TRACE(height);
     AXISPAR a = defaultAxis();
     a.labelheight = height;

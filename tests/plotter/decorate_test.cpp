@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "oracle.h"
 #include "plotter/decorate.h"
 #include "support/faults.h"
 #include "support/files.h"
@@ -54,6 +56,28 @@ TEST(PostScriptText, LinesAreSpacedAndEscaped) {
   EXPECT_NE(out.find("2.00000 18.80000 moveto\r\n(third\\))show\r\n"), std::string::npos);
   EXPECT_EQ(count(out, "moveto\r\n("), 3);
   EXPECT_EQ(count(out, "showpage"), 1);
+}
+
+TEST(PostScriptText, SizeThatShowsAsZeroWritesNoText) {
+  // "0.000 scalefont" would make the page invalid; the axis writes no
+  // labels of such a height either.
+  qtest::TempDir dir;
+  std::string ps = dir.file("plot.ps"), txt = dir.file("note.txt");
+  qtest::writeBytes(txt, "first line\r\n");
+  for (float size : {0.0f, 0.0004f, -0.0004f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(size);
+    qtest::writeBytes(ps, kPage);
+    ASSERT_EQ(InsertText(ps.c_str(), txt.c_str(), 2, 20, size), 0);
+    EXPECT_EQ(kPage, qtest::readBytes(ps));
+    EXPECT_TRUE(plottest::ghostscriptAccepts(ps));
+    // The files are checked as for any size.
+    EXPECT_EQ(InsertText(ps.c_str(), dir.file("missing.txt").c_str(), 2, 20, size), 56);
+  }
+  // The smallest size that shows is written.
+  qtest::writeBytes(ps, kPage);
+  ASSERT_EQ(InsertText(ps.c_str(), txt.c_str(), 2, 20, 0.0005f), 0);
+  EXPECT_NE(qtest::readBytes(ps).find(" 0.001 scalefont\r\n"), std::string::npos);
+  EXPECT_TRUE(plottest::ghostscriptAccepts(ps));
 }
 
 TEST(PostScriptDecoration, LinesAfterTheShowpageLineStay) {
