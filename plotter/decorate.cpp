@@ -59,6 +59,16 @@ std::string psString(const char* line) {
 
 }  // namespace
 
+int AddLogo(const PLOTLAYOUT& work, const PLOTLAYOUT& layout) {
+  if (work.outputformat != PLOT_POSTSCRIPT) return kDecorateFailed;
+  return InsertLogo(work.outputpath, layout.logox, layout.logoy, layout.logoheight);
+}
+
+int AddText(const PLOTLAYOUT& work, const PLOTLAYOUT& layout) {
+  if (work.outputformat != PLOT_POSTSCRIPT) return kDecorateFailed;
+  return InsertText(work.outputpath, layout.textpath, layout.textx, layout.texty, layout.textsize);
+}
+
 int InsertLogo(const char* psFile, float x, float y, float height) {
   DWORD size = 0;
   const void* logo = plat::ops().findData(ThisModule(), kLogoResource, &size);

@@ -135,6 +135,17 @@ constexpr double kHalfPoint = 0.0176389;
 
 }  // namespace
 
+int PlotFileDialect(const char* path) {
+  if (!usablePath(path)) return -1;
+  plat::File f(plat::openFile(path, plat::Access::Read, plat::Share::ReadWrite,
+                              plat::Disposition::OpenExisting));
+  if (!f.ok()) return -1;
+  char start[2] = {0, 0};
+  DWORD got = 0;
+  if (!plat::readFile(f.get(), start, sizeof start, &got)) return -1;
+  return got == 2 && start[0] == '%' && start[1] == '!' ? PLOT_POSTSCRIPT : PLOT_HPGL;
+}
+
 bool TextHeightShows(double height) { return std::isfinite(height) && std::fabs(height) >= 0.0005; }
 
 int PlotPen(int pen) { return pen < PEN_FIRST ? PEN_FIRST : pen > PEN_LAST ? PEN_LAST : pen; }

@@ -75,6 +75,11 @@ enum : int {
   PAGE_NO_SHOWPAGE = 2,  // the file has no "showpage" line; it is unchanged
 };
 
+// The dialect of an existing plot file as its first bytes show it:
+// PLOT_POSTSCRIPT for a file that begins with "%!" (as every PostScript page
+// does), PLOT_HPGL for any other, -1 for a file that cannot be read.
+int PlotFileDialect(const char* path);
+
 // A pen number limited to 1 to 12.
 int PlotPen(int pen);
 

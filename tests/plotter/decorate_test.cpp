@@ -9,6 +9,8 @@
 
 #include "oracle.h"
 #include "plotter/decorate.h"
+#include "plotter/layout.h"
+#include "plotter/plotwriter.h"
 #include "support/faults.h"
 #include "support/files.h"
 
@@ -104,6 +106,46 @@ TEST(PostScriptDecoration, RefusalsLeaveTheFileAlone) {
   EXPECT_EQ(InsertText(ps.c_str(), dir.file("missing.txt").c_str(), 1, 1, 1), 56);
   EXPECT_EQ(InsertLogo(nullptr, 1, 1, 1), 56);
   EXPECT_FALSE(qtest::fileExists(dir.file("missing.ps")));
+}
+
+TEST(PostScriptDecoration, OnlyAPostScriptPlotIsDecorated) {
+  // The commands act on the last plot's file, and only when that plot was
+  // written as PostScript: an HPGL plot (or none yet) gives 56.
+  qtest::TempDir dir;
+  std::string ps = dir.file("plot.ps"), hpgl = dir.file("plot.plt"), txt = dir.file("note.txt");
+  const std::string plotter = "IN;IP0,0,402,402;SC,0.0,1.0,0.0,1.0;RO0;VS10;";
+  qtest::writeBytes(ps, kPage);
+  qtest::writeBytes(hpgl, plotter);
+  qtest::writeBytes(txt, "x\r\n");
+  LAYOUT work, placement;
+  SetLayoutDefaults(&work);
+  SetLayoutDefaults(&placement);
+  std::snprintf(placement.plot.textpath, sizeof placement.plot.textpath, "%s", txt.c_str());
+  struct Case {
+    const char* name;
+    const std::string* file;
+    int dialect;
+    int result;
+  } cases[] = {{"HPGL", &hpgl, PLOT_HPGL, 56},
+               {"not written, as before any plot", &ps, PLOT_HPGL, 56},
+               {"WMF", &ps, PLOT_WMF, 56},
+               {"PostScript", &ps, PLOT_POSTSCRIPT, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::snprintf(work.plot.outputpath, sizeof work.plot.outputpath, "%s", c.file->c_str());
+    work.plot.outputformat = c.dialect;
+    const std::string before = qtest::readBytes(*c.file);
+    EXPECT_EQ(c.result, AddLogo(work.plot, placement.plot));
+    EXPECT_EQ(c.result, AddText(work.plot, placement.plot));
+    if (c.result != 0) {
+      EXPECT_EQ(before, qtest::readBytes(*c.file));
+    } else {
+      std::string out = qtest::readBytes(*c.file);
+      EXPECT_EQ(count(out, "gsave"), 1);
+      EXPECT_EQ(count(out, "(x)show"), 1);
+      EXPECT_EQ(count(out, "showpage"), 1);
+    }
+  }
 }
 
 TEST(PostScriptDecoration, FailedWriteIsNotReportedAsDone) {

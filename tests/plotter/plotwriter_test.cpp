@@ -573,6 +573,27 @@ TEST_F(PlotWriterTest, OpenPageForAdditions) {
             visible(qtest::readBytes(page)));
 }
 
+TEST_F(PlotWriterTest, DialectOfAnExistingFile) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // null: no such file
+    int dialect;
+  } cases[] = {{"PostScript page", "%!PS-Adobe-3.0\r\n", PLOT_POSTSCRIPT},
+               {"bare PostScript", "%!\n", PLOT_POSTSCRIPT},
+               {"HPGL", "IN;IP0,0,402,402;", PLOT_HPGL},
+               {"a comment line", "% not a page\r\n", PLOT_HPGL},
+               {"empty", "", PLOT_HPGL},
+               {"missing", nullptr, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = fresh();
+    if (c.bytes) qtest::writeBytes(path, c.bytes);
+    EXPECT_EQ(c.dialect, PlotFileDialect(path.c_str()));
+  }
+  EXPECT_EQ(-1, PlotFileDialect(nullptr));
+  EXPECT_EQ(-1, PlotFileDialect(dir_.path().c_str())) << "a folder";
+}
+
 TEST(PlotWriterText, PostScriptStringsEscapeParenthesesAndBackslashes) {
   struct Case {
     const char* text;

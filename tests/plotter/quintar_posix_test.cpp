@@ -169,4 +169,52 @@ TEST_F(QuintarCommand, PlotTellsOfAnEnlargedTickIncrement) {
   EXPECT_EQ("", err_);
 }
 
+TEST_F(QuintarCommand, LogoAndTextNeedAPostScriptPlot) {
+  std::string ps = dir_.file("plot.ps"), hpgl = dir_.file("plot.plt"), note = dir_.file("note.txt");
+  std::string other = dir_.file("other.ps");
+  ASSERT_EQ(0, run({"plot", a_, "-o", ps, "--format", "ps"})) << err_;
+  ASSERT_EQ(0, run({"plot", a_, "-o", hpgl, "--format", "hpgl"})) << err_;
+  qtest::writeBytes(note, "Menthol\n");
+  qtest::writeBytes(other, "%!PS\n0 0 moveto\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const std::string* page;
+    const char* message;  // null: done
+  } cases[] = {
+      {"logo on a PostScript plot", {"logo", ps}, &ps, nullptr},
+      {"text on a PostScript plot", {"text", ps, note}, &ps, nullptr},
+      {"logo on an HPGL plot", {"logo", hpgl}, &hpgl, "Some unspecified error occured! (message 56)"},
+      {"text on an HPGL plot", {"text", hpgl, note}, &hpgl, "Some unspecified error occured! (message 56)"},
+      {"a page without showpage", {"logo", other}, &other,
+       "The postscript file does not end with showpage! (message 118)"},
+      {"a missing text file", {"text", ps, dir_.file("none.txt")}, &ps,
+       "Some unspecified error occured! (message 56)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = qtest::readBytes(*c.page);
+    if (!c.message) {
+      EXPECT_EQ(0, run(c.arguments)) << err_;
+      EXPECT_EQ("", err_);
+      EXPECT_NE(before, qtest::readBytes(*c.page));
+      EXPECT_TRUE(plottest::ghostscriptAccepts(*c.page));
+    } else {
+      EXPECT_EQ(1, run(c.arguments));
+      EXPECT_EQ("quintar: " + c.arguments[1] + ": " + c.message + "\n", err_);
+      EXPECT_EQ(before, qtest::readBytes(*c.page));
+    }
+  }
+}
+
+TEST_F(QuintarCommand, TextOfSizeZeroKeepsThePageValid) {
+  std::string ps = dir_.file("plot.ps"), note = dir_.file("note.txt");
+  ASSERT_EQ(0, run({"plot", a_, "-o", ps, "--format", "ps"})) << err_;
+  qtest::writeBytes(note, "Menthol\n");
+  ASSERT_EQ(0, run({"text", ps, note, "--size", "0"})) << err_;
+  EXPECT_EQ("quintar: " + ps + ": text of size 0 does not show; no text was written\n", err_);
+  EXPECT_EQ(std::string::npos, qtest::readBytes(ps).find("Courier"));
+  EXPECT_TRUE(plottest::ghostscriptAccepts(ps));
+}
+
 }  // namespace
