@@ -19,6 +19,10 @@
 //   command before anything is plotted. `pen` sets both pens (limited to 1
 //   to 12) and `labelincrement` is truncated, as loading a layout does.
 //   `lastpath` and `outputpath` are refused: SPECTRUM and -o give them.
+// - SPECTRUM may be a TopSpin folder, which stands for its data file
+//   (dataFile in cli/load.h: an experiment folder's first processed
+//   spectrum, else its fid or ser); the file taken is named on standard
+//   error. All names are resolved before the first plot.
 // - --format wins over a layout's or --set's outputformat.
 // - A missing --layout file is an error (the program would silently take the
 //   defaults, which hides a mistyped name).
@@ -45,6 +49,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/load.h"
 #include "cli/messages.h"
 #include "cli/ui_console.h"
 #include "plotter/axis.h"
@@ -219,23 +224,28 @@ int runPlot(const PlotRequest& r) {
   if (r.output.empty() || r.output.size() >= static_cast<std::size_t>(kLayoutName))
     return fail(r.output + ": the output file name must have 1 to 259 characters");
   plat::copyText(layout.plot.outputpath, sizeof layout.plot.outputpath, r.output.c_str());
-  for (const std::string& s : r.spectra)
+  std::vector<std::string> spectra;
+  for (const std::string& given : r.spectra) {
+    std::string s;
+    if (!dataFile(given, &s)) return 1;
     if (s.empty() || s.size() >= static_cast<std::size_t>(kLayoutName))
       return fail(s + ": the spectrum file name must have 1 to 259 characters");
+    spectra.push_back(s);
+  }
 
   // One program run: one state, one spectrum object, one job per spectrum.
   std::unique_ptr<PLOTJOBSTATE> state(new PLOTJOBSTATE());
   std::unique_ptr<Spectrum> spectrum(new Spectrum());
   state->single = layout;
-  for (std::size_t i = 0; i < r.spectra.size(); ++i) {
-    plat::copyText(state->single.spectrum, sizeof state->single.spectrum, r.spectra[i].c_str());
+  for (std::size_t i = 0; i < spectra.size(); ++i) {
+    plat::copyText(state->single.spectrum, sizeof state->single.spectrum, spectra[i].c_str());
     if (i > 0) state->single.plot.append = 1;
     int result = RunPlotJob(*state, *spectrum, nullptr);
-    if (state->tickenlarged > 0) notice(r.spectra[i], *state);
+    if (state->tickenlarged > 0) notice(spectra[i], *state);
     if (result != PLOTJOB_DONE) {
       // A spectrum that cannot be loaded: the loader has printed why.
       if (state->loadfailed) return 1;
-      return reportMessage(r.spectra[i], result);
+      return reportMessage(spectra[i], result);
     }
   }
   return 0;
@@ -247,7 +257,8 @@ void addPlotCommand(CLI::App& app, int& status) {
   auto r = std::make_shared<PlotRequest>();
   auto* p = app.add_subcommand(
       "plot", "Plot spectra into an HPGL or PostScript file, as Drafton's plot job does");
-  p->add_option("spectrum", r->spectra, "NMR data files, plotted one after the other into OUTPUT")
+  p->add_option("spectrum", r->spectra,
+                "NMR data files or TopSpin folders, plotted one after the other into OUTPUT")
       ->required();
   p->add_option("-o,--output", r->output, "The plot file")->required();
   p->add_option("--layout", r->layout,

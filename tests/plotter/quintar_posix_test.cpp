@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,87 @@ TEST_F(QuintarCommand, TextOfSizeZeroKeepsThePageValid) {
   EXPECT_EQ("quintar: " + ps + ": text of size 0 does not show; no text was written\n", err_);
   EXPECT_EQ(std::string::npos, qtest::readBytes(ps).find("Courier"));
   EXPECT_TRUE(plottest::ghostscriptAccepts(ps));
+}
+
+TEST_F(QuintarCommand, TopSpinFolderStandsForItsDataFile) {
+  // Folders laid out as TopSpin writes them; the files hold nothing
+  // readable, so only the file taken counts here.
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // made inside the folder
+    const char* taken;               // relative to the folder; null: none
+  } cases[] = {
+      {"lowest numbered processed spectrum", {"acqus", "fid", "pdata/10/1r", "pdata/2/1r"}, "pdata/2/1r"},
+      {"processed spectrum without a 1r", {"fid", "pdata/1/procs", "pdata/3/1r"}, "pdata/3/1r"},
+      {"2D spectrum", {"ser", "pdata/1/2rr"}, "pdata/1/2rr"},
+      {"rr", {"acqus", "pdata/1/rr"}, "pdata/1/rr"},
+      {"no processed spectrum: the fid", {"acqus", "fid", "pdata/1/procs"}, "fid"},
+      {"no processed spectrum: the ser", {"acqus", "ser"}, "ser"},
+      {"only numbered folders count", {"fid", "pdata/old/1r"}, "fid"},
+      {"processed-data folder", {"procs", "1i", "1r"}, "1r"},
+      {"processed-data folder of a 2D spectrum", {"proc2s", "2rr"}, "2rr"},
+      {"names in other case", {"ACQUS", "PDATA/1/1R"}, "PDATA/1/1R"},
+      {"acquisition parameters only", {"acqus"}, nullptr},
+      {"processing parameters only", {"procs"}, nullptr},
+      {"no TopSpin files", {"notes.txt"}, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = dir_.file("set" + std::to_string(++n));
+    for (const std::string& f : c.files) {
+      std::string path = folder + "/" + f;
+      for (std::size_t at = path.find('/', folder.size()); at != std::string::npos;
+           at = path.find('/', at + 1))
+        mkdir(path.substr(0, at).c_str(), 0755);
+      qtest::writeBytes(path, "x");
+    }
+    EXPECT_EQ(1, run({"info", folder}));
+    if (c.taken) {
+      EXPECT_EQ(0u, err_.find("quintar: using " + folder + "/" + c.taken + "\n")) << err_;
+    } else {
+      EXPECT_EQ("quintar: " + folder +
+                    ": a folder without a TopSpin data file (pdata/N/1r, 2rr or rr; fid or ser)\n",
+                err_);
+    }
+    EXPECT_EQ("", out_);
+  }
+}
+
+TEST_F(QuintarCommand, RealTopSpinFolders) {
+  std::string root = qtest::testdataDir();
+  if (root.empty()) GTEST_SKIP() << "real data sets not found (../shared/testdata)";
+  const std::string menthol = root + "/bruker/npm-nmredata-data-test-menthol/10";
+  const std::string aspirin = root + "/bruker/npm-bruker-data-test-1.0.0/aspirin-1h/1";
+  const std::string caryophyllene = root + "/bruker/npm-nmredata-data-test-caryophyllene/13";
+
+  // The experiment folder plots as its processed spectrum does.
+  std::string folderPlot = dir_.file("folder.ps"), filePlot = dir_.file("file.ps");
+  ASSERT_EQ(0, run({"plot", menthol, "-o", folderPlot, "--format", "ps", "--set", "updatef1f2=1"}))
+      << err_;
+  EXPECT_EQ("quintar: using " + menthol + "/pdata/1/1r\n", err_);
+  ASSERT_EQ(0, run({"plot", menthol + "/pdata/1/1r", "-o", filePlot, "--format", "ps", "--set",
+                    "updatef1f2=1"}));
+  EXPECT_EQ(qtest::readBytes(filePlot), qtest::readBytes(folderPlot));
+
+  // A processed-data folder, with a trailing separator.
+  ASSERT_EQ(0, run({"info", menthol + "/pdata/1/"})) << err_;
+  EXPECT_EQ("quintar: using " + menthol + "/pdata/1/1r\n", err_);
+  EXPECT_NE(std::string::npos, out_.find("dimension 1 SI: 32768\n"));
+
+  // An experiment without a processed spectrum: its fid.
+  ASSERT_EQ(0, run({"dump", aspirin})) << err_;
+  EXPECT_EQ("quintar: using " + aspirin + "/fid\n", err_);
+  EXPECT_EQ(0u, out_.find("# " + aspirin + "/fid: XWinNMR/TopSpin, fid 1d\n"));
+
+  // A 2D experiment: its 2rr, whatever the reader makes of it.
+  run({"info", caryophyllene});
+  EXPECT_EQ(0u, err_.find("quintar: using " + caryophyllene + "/pdata/1/2rr\n")) << err_;
+
+  // Several folders in one call; the folder of the experiments holds none.
+  EXPECT_EQ(1, run({"info", menthol, root + "/bruker", aspirin}));
+  EXPECT_NE(std::string::npos, err_.find("quintar: " + root + "/bruker: a folder without"));
+  EXPECT_EQ(2u, count(out_, "format: 6 XWinNMR/TopSpin\n"));
 }
 
 }  // namespace
