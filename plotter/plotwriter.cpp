@@ -146,7 +146,9 @@ int PlotFileDialect(const char* path) {
   return got == 2 && start[0] == '%' && start[1] == '!' ? PLOT_POSTSCRIPT : PLOT_HPGL;
 }
 
-bool TextHeightShows(double height) { return std::isfinite(height) && std::fabs(height) >= 0.0005; }
+bool TextHeightShows(double height) {
+  return std::isfinite(height) && std::fabs(height) >= 0.0005;
+}
 
 int PlotPen(int pen) { return pen < PEN_FIRST ? PEN_FIRST : pen > PEN_LAST ? PEN_LAST : pen; }
 
@@ -488,7 +490,8 @@ void PlotFile::Close() {
       if (!plat::seekFile(file_, 0, plat::Seek::Current, &end) || end < 0) {
         writeFailed_ = true;
       } else if (static_cast<std::uint64_t>(end) < oldEnd_ &&
-                 oldEnd_ - static_cast<std::uint64_t>(end) < static_cast<std::uint64_t>(kLineBuffer)) {
+                 oldEnd_ - static_cast<std::uint64_t>(end) <
+                     static_cast<std::uint64_t>(kLineBuffer)) {
         DWORD rest = static_cast<DWORD>(oldEnd_ - static_cast<std::uint64_t>(end));
         char blanks[kLineBuffer];
         std::memset(blanks, ' ', rest);
