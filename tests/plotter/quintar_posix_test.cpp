@@ -145,6 +145,10 @@ TEST_F(QuintarCommand, LoadingFailurePrintsTheLoadersMessageOnly) {
   EXPECT_EQ(std::string::npos, err_.find("(message")) << err_;
   EXPECT_FALSE(qtest::fileExists(out));
 
+  // A 56 of the job itself is still printed.
+  EXPECT_EQ(1, run({"plot", a_, "-o", dir_.file("none/plot.ps")}));
+  EXPECT_EQ("quintar: " + a_ + ": Some unspecified error occured! (message 56)\n", err_);
+
   // The first spectrum's plot stays when the second fails.
   EXPECT_EQ(1, run({"plot", a_, dir_.file("missing.dat"), "-o", out}));
   EXPECT_TRUE(plottest::hp2xxAccepts(out));
