@@ -7,12 +7,15 @@
 //   number, writes no text, as the axis does with labels of height 0
 //   (TextHeightShows): "0 scalefont" would make the page invalid. The text
 //   file and the page are still checked, and the page is closed again.
+// - A position or logo height that is not a number gives 56 and leaves the
+//   page as it was: "nan" in a moveto or scale line makes the page invalid.
 // - A write that fails gives 56 for the text block as for the logo: the page
 //   then lacks part of the addition or its closing "showpage" line, and
 //   reporting success would hide that.
 
 #include "plotter/decorate.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,6 +73,7 @@ int AddText(const PLOTLAYOUT& work, const PLOTLAYOUT& layout) {
 }
 
 int InsertLogo(const char* psFile, float x, float y, float height) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(height)) return kDecorateFailed;
   DWORD size = 0;
   const void* logo = plat::ops().findData(ThisModule(), kLogoResource, &size);
   if (!logo || size == 0) return kDecorateFailed;
@@ -84,6 +88,7 @@ int InsertLogo(const char* psFile, float x, float y, float height) {
 }
 
 int InsertText(const char* psFile, const char* textFile, float x, float y, float size) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return kDecorateFailed;
   if (!plat::isReadable(textFile, 1)) return kDecorateFailed;
   plat::File text(plat::openFile(textFile, plat::Access::Read, plat::Share::Read,
                                  plat::Disposition::OpenExisting));

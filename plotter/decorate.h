@@ -5,8 +5,9 @@
 
 #include "plotter/layout.h"
 
-// Results: 0 done, 56 the files cannot be used, 118 the PostScript file has
-// no "showpage" line (it is then left unchanged).
+// Results: 0 done, 56 the files cannot be used (or a position or height is
+// not a number), 118 the PostScript file has no "showpage" line (it is then
+// left unchanged).
 enum : int {
   kDecorateOk = 0,
   kDecorateFailed = 56,

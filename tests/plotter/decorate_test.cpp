@@ -106,6 +106,17 @@ TEST(PostScriptDecoration, RefusalsLeaveTheFileAlone) {
   EXPECT_EQ(InsertText(ps.c_str(), dir.file("missing.txt").c_str(), 1, 1, 1), 56);
   EXPECT_EQ(InsertLogo(nullptr, 1, 1, 1), 56);
   EXPECT_FALSE(qtest::fileExists(dir.file("missing.ps")));
+
+  // Places that are not numbers would write "nan" into the page.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  qtest::writeBytes(ps, kPage);
+  EXPECT_EQ(InsertLogo(ps.c_str(), nan, 1, 1), 56);
+  EXPECT_EQ(InsertLogo(ps.c_str(), 1, inf, 1), 56);
+  EXPECT_EQ(InsertLogo(ps.c_str(), 1, 1, nan), 56);
+  EXPECT_EQ(InsertText(ps.c_str(), txt.c_str(), nan, 1, 1), 56);
+  EXPECT_EQ(InsertText(ps.c_str(), txt.c_str(), 1, -inf, 1), 56);
+  EXPECT_EQ(qtest::readBytes(ps), kPage);
 }
 
 TEST(PostScriptDecoration, OnlyAPostScriptPlotIsDecorated) {
