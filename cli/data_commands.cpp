@@ -1,5 +1,6 @@
 // quintar info FILE... and quintar dump FILE: a data set's parameter record
-// and its points, through Convera's public functions.
+// and its points, through Convera's public functions. A TopSpin folder
+// stands for its data file (dataFile in cli/load.h).
 
 #include <cmath>
 #include <cstdio>
@@ -75,23 +76,27 @@ void printInfo(const std::string& path, DataSet& d) {
 int runInfo(const std::vector<std::string>& files, const std::string& sf) {
   useConsole(sf);
   int status = 0;
-  for (std::size_t k = 0; k < files.size(); ++k) {
+  bool printed = false;
+  for (const std::string& given : files) {
+    std::string file;
     DataSet d;
-    if (!load(files[k], d)) {
+    if (!dataFile(given, &file) || !load(file, d)) {
       status = 1;
       continue;
     }
-    if (k) std::printf("\n");
-    printInfo(files[k], d);
+    if (printed) std::printf("\n");
+    printInfo(file, d);
+    printed = true;
   }
   return status;
 }
 
 // Point i lies at F1 - i (F1 - F2) / SI; ppm = Hz / SF.
-int runDump(const std::string& file, const std::string& sf) {
+int runDump(const std::string& given, const std::string& sf) {
   useConsole(sf);
+  std::string file;
   DataSet d;
-  if (!load(file, d)) return 1;
+  if (!dataFile(given, &file) || !load(file, d)) return 1;
   SPECINFO& in = d.info;
   double f1 = in.GetF1(1), f2 = in.GetF2(1), si = static_cast<double>(in.GetSI(1));
   double sfMHz = in.GetSF(1);
@@ -112,14 +117,16 @@ void addDataCommands(CLI::App& app, int& status) {
   auto files = std::make_shared<std::vector<std::string>>();
   auto sf = std::make_shared<std::string>();
   auto* info = app.add_subcommand("info", "Print the format and the parameter record of data files");
-  info->add_option("files", *files, "NMR data files (fid, 1r, .dx, .spe, .dat, ...)")->required();
+  info->add_option("files", *files,
+                   "NMR data files (fid, 1r, .dx, .spe, .dat, ...) or TopSpin folders")
+      ->required();
   info->add_option("--sf", *sf, "Spectrometer frequency in MHz for files that lack it");
   info->callback([files, sf, &status] { status = runInfo(*files, *sf); });
 
   auto file = std::make_shared<std::string>();
   auto sf2 = std::make_shared<std::string>();
   auto* dump = app.add_subcommand("dump", "Print every point: index, Hz, ppm, real, imaginary");
-  dump->add_option("file", *file, "An NMR data file")->required();
+  dump->add_option("file", *file, "An NMR data file or a TopSpin folder")->required();
   dump->add_option("--sf", *sf2, "Spectrometer frequency in MHz for files that lack it");
   dump->callback([file, sf2, &status] { status = runDump(*file, *sf2); });
 }

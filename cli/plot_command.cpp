@@ -10,17 +10,29 @@
 // plot added; --set append=0 replaces it).
 //
 // Decisions of this command:
+// - The keys of --set are the layout's own (LayoutFields of plotter/layout),
+//   found by their texts in the program's string table, without regard to
+//   case.
 // - --set values are checked: integers and reals must be whole numbers of
 //   their type (a real must be finite and fit a float), names at most 259
 //   characters and the legend 39; a bad value or an unknown key stops the
 //   command before anything is plotted. `pen` sets both pens (limited to 1
 //   to 12) and `labelincrement` is truncated, as loading a layout does.
 //   `lastpath` and `outputpath` are refused: SPECTRUM and -o give them.
+// - SPECTRUM may be a TopSpin folder, which stands for its data file
+//   (dataFile in cli/load.h: an experiment folder's first processed
+//   spectrum, else its fid or ser); the file taken is named on standard
+//   error. All names are resolved before the first plot.
 // - --format wins over a layout's or --set's outputformat.
 // - A missing --layout file is an error (the program would silently take the
 //   defaults, which hides a mistyped name).
+// - An axis whose tick increment would need too many ticks is drawn with a
+//   coarser one (plotter/axis.h); a line on standard error says so and names
+//   the increment used. The plot counts as done.
 // - The first failing job stops the command with its message on standard
-//   error and status 1; the plots of the spectra before it stay in OUTPUT
+//   error and status 1 (a spectrum that cannot be loaded with the loader's
+//   message alone: the job's "Some unspecified error occured!" after it would
+//   only repeat it more vaguely); the plots of the spectra before it stay in OUTPUT
 //   (each is complete), and a job that fails before writing leaves OUTPUT as
 //   it was (or absent).
 
@@ -37,11 +49,14 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/load.h"
+#include "cli/messages.h"
 #include "cli/ui_console.h"
+#include "plotter/axis.h"
 #include "plotter/layout.h"
 #include "plotter/plotjob.h"
+#include "plotter/plotwriter.h"
 #include "spectrum/spectrum.h"
-#include "winutil/platform/module_entry.h"
 #include "winutil/platform/platform.h"
 
 namespace cli {
@@ -54,51 +69,6 @@ struct PlotRequest {
   std::string sf;  // answers the spectrometer-frequency prompt of files that lack it
 };
 
-// The type of a layout field.
-enum class Kind { Integer, Real, Name, Legend, LabelIncrement, Pen, Refused };
-
-// A layout field by the number of its key text in the program's string
-// table (the key names of the settings file).
-struct Field {
-  UINT key;
-  Kind kind;
-  void* (*at)(LAYOUT&);
-};
-
-#define QFIELD(id, kind, expr) {id, Kind::kind, [](LAYOUT& l) -> void* { return &(expr); }}
-const Field kFields[] = {
-    QFIELD(210, Refused, l.spectrum),       QFIELD(211, Refused, l.plot.outputpath),
-    QFIELD(212, Integer, l.plot.append),    QFIELD(213, Integer, l.plot.rotate),
-    QFIELD(214, Real, l.plot.logox),        QFIELD(215, Real, l.plot.logoy),
-    QFIELD(216, Real, l.plot.logoheight),   QFIELD(217, Real, l.plot.textx),
-    QFIELD(218, Real, l.plot.texty),        QFIELD(219, Real, l.plot.textsize),
-    QFIELD(220, Name, l.plot.textpath),     QFIELD(221, Integer, l.plot.outputformat),
-    QFIELD(222, Integer, l.plot.hpgliw),    QFIELD(223, Integer, l.plot.absolute),
-    QFIELD(224, Integer, l.plot.speed),     QFIELD(225, Integer, l.plot.updatef1f2),
-    QFIELD(226, Real, l.plot.OX),           QFIELD(227, Real, l.plot.OY),
-    QFIELD(228, Integer, l.trace.maxyaction), QFIELD(229, Pen, l.trace.pen),
-    QFIELD(230, Integer, l.trace.linestyle), QFIELD(231, Integer, l.trace.spacing),
-    QFIELD(232, Real, l.trace.F1),          QFIELD(233, Real, l.trace.F2),
-    QFIELD(234, Real, l.trace.xoffset),     QFIELD(235, Real, l.trace.yoffset),
-    QFIELD(236, Real, l.trace.CX),          QFIELD(237, Real, l.trace.CY),
-    QFIELD(238, Real, l.trace.cyf1),        QFIELD(239, Real, l.trace.cyf2),
-    QFIELD(240, Integer, l.trace.cyscaling), QFIELD(241, Real, l.trace.MAXY),
-    QFIELD(242, Integer, l.trace.skippoints), QFIELD(243, Integer, l.trace.skipmode),
-    QFIELD(244, Real, l.trace.radius),      QFIELD(245, Integer, l.axis.suppress),
-    QFIELD(246, Integer, l.axis.units),     QFIELD(247, Integer, l.axis.decimals),
-    QFIELD(248, Real, l.axis.axisyoffset),  QFIELD(249, Real, l.axis.ticklength),
-    QFIELD(250, Real, l.axis.scaling),      QFIELD(251, Real, l.axis.tickincrement),
-    QFIELD(252, LabelIncrement, l.axis.labelincrement), QFIELD(253, Real, l.axis.divisor),
-    QFIELD(254, Real, l.axis.labelheight),  QFIELD(255, Legend, l.axis.legend),
-};
-#undef QFIELD
-
-std::string programText(UINT id) {
-  char text[256];
-  if (plat::loadString(ThisModule(), id, text, sizeof text) <= 0) return {};
-  return text;
-}
-
 bool sameKey(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -108,18 +78,19 @@ bool sameKey(const std::string& a, const std::string& b) {
   return true;
 }
 
-const Field* fieldNamed(const std::string& key) {
-  for (const Field& f : kFields)
-    if (sameKey(programText(f.key), key)) return &f;
-  return nullptr;
-}
-
+// The keys that --set takes: every layout key but those of SPECTRUM and -o.
 std::string keyList() {
+  int count = 0;
+  const LAYOUTFIELD* fields = LayoutFields(&count);
   std::string out;
-  for (const Field& f : kFields) {
-    if (f.kind == Kind::Refused) continue;
+  for (int i = 0; i < count; ++i) {
+    const LayoutKey key = fields[i].key;
+    if (key == KEY_LASTPATH || key == KEY_OUTPUTPATH) continue;
+    bool listed = false;  // "pen" names two fields
+    for (int j = 0; j < i; ++j) listed = listed || fields[j].key == key;
+    if (listed) continue;
     if (!out.empty()) out += ' ';
-    out += programText(f.key);
+    out += programText(key);
   }
   return out;
 }
@@ -148,54 +119,91 @@ bool toReal(const std::string& text, float* out) {
   return true;
 }
 
-// Applies one "key=value"; an empty text, or the reason it is refused.
+// Stores `value` into the layout field `f`; false when the value does not
+// suit the field's kind.
+bool setField(LAYOUT& layout, const LAYOUTFIELD& f, const std::string& value, std::string* why) {
+  void* at = f.at(layout);
+  switch (f.kind) {
+    case FIELD_INTEGER:
+    case FIELD_PEN: {
+      int v = 0;
+      if (!toInteger(value, &v)) {
+        *why = "'" + value + "' is not a whole number";
+        return false;
+      }
+      *static_cast<int*>(at) = f.kind == FIELD_PEN ? PlotPen(v) : v;
+      return true;
+    }
+    case FIELD_WHOLE: {
+      float v = 0;
+      if (!toReal(value, &v) || v >= 2147483647.0f || v <= -2147483648.0f) {
+        *why = "'" + value + "' is not a number of the label increment's range";
+        return false;
+      }
+      *static_cast<int*>(at) = static_cast<int>(v);
+      return true;
+    }
+    case FIELD_REAL:
+      if (!toReal(value, static_cast<float*>(at))) {
+        *why = "'" + value + "' is not a number";
+        return false;
+      }
+      return true;
+    case FIELD_NAME:
+    case FIELD_LEGEND: {
+      std::size_t size = f.kind == FIELD_NAME ? kLayoutName : kLayoutLegend;
+      if (value.size() >= size) {
+        *why = "longer than " + std::to_string(size - 1) + " characters";
+        return false;
+      }
+      plat::copyText(static_cast<char*>(at), size, value.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+// Applies one "key=value" to every field of that key ("pen" sets both
+// pens); an empty text, or the reason it is refused.
 std::string applySetting(LAYOUT& layout, const std::string& setting) {
   std::size_t eq = setting.find('=');
   if (eq == std::string::npos || eq == 0) return "--set " + setting + ": expected key=value";
   std::string key = setting.substr(0, eq), value = setting.substr(eq + 1);
-  const Field* f = fieldNamed(key);
-  if (!f) return "--set " + key + ": not a layout key; the keys are: " + keyList();
   const std::string bad = "--set " + key + ": ";
-  void* at = f->at(layout);
-  switch (f->kind) {
-    case Kind::Refused:
-      return bad + "given by " + (f->key == 210 ? "SPECTRUM" : "-o OUTPUT");
-    case Kind::Integer:
-      if (!toInteger(value, static_cast<int*>(at))) return bad + "'" + value + "' is not a whole number";
-      break;
-    case Kind::Pen: {
-      int pen = 0;
-      if (!toInteger(value, &pen)) return bad + "'" + value + "' is not a whole number";
-      pen = pen < PEN_FIRST ? PEN_FIRST : pen > PEN_LAST ? PEN_LAST : pen;
-      layout.trace.pen = pen;
-      layout.axis.pen = pen;
-      break;
-    }
-    case Kind::Real:
-      if (!toReal(value, static_cast<float*>(at))) return bad + "'" + value + "' is not a number";
-      break;
-    case Kind::LabelIncrement: {
-      float v = 0;
-      if (!toReal(value, &v) || v >= 2147483647.0f || v <= -2147483648.0f)
-        return bad + "'" + value + "' is not a number of the label increment's range";
-      *static_cast<int*>(at) = static_cast<int>(v);
-      break;
-    }
-    case Kind::Name:
-    case Kind::Legend: {
-      std::size_t size = f->kind == Kind::Name ? kLayoutName : kLayoutLegend;
-      if (value.size() >= size)
-        return bad + "longer than " + std::to_string(size - 1) + " characters";
-      plat::copyText(static_cast<char*>(at), size, value.c_str());
-      break;
-    }
+  int count = 0;
+  const LAYOUTFIELD* fields = LayoutFields(&count);
+  bool known = false;
+  for (int i = 0; i < count; ++i) {
+    const LAYOUTFIELD& f = fields[i];
+    if (!sameKey(programText(f.key), key)) continue;
+    known = true;
+    if (f.key == KEY_LASTPATH) return bad + "given by SPECTRUM";
+    if (f.key == KEY_OUTPUTPATH) return bad + "given by -o OUTPUT";
+    std::string why;
+    if (!setField(layout, f, value, &why)) return bad + why;
   }
+  if (!known) return "--set " + key + ": not a layout key; the keys are: " + keyList();
   return {};
 }
 
 int fail(const std::string& text) {
   std::fprintf(stderr, "quintar: %s\n", text.c_str());
   return 1;
+}
+
+// The axis of `spectrum` was drawn with a coarser tick increment than the
+// layout's.
+void notice(const std::string& spectrum, const PLOTJOBSTATE& state) {
+  const AXISPAR& a = state.work.axis;
+  const double drawn = state.tickenlarged;
+  std::fprintf(stderr,
+               "quintar: %s: the tick increment %g would need more than %d ticks; the axis was "
+               "drawn with the tick increment enlarged to %g",
+               spectrum.c_str(), std::fabs(static_cast<double>(a.tickincrement)), kAxisMaxTicks,
+               drawn);
+  if (a.labelincrement != 0)
+    std::fprintf(stderr, ", a label every %g", drawn * std::abs(a.labelincrement));
+  std::fprintf(stderr, "\n");
 }
 
 int runPlot(const PlotRequest& r) {
@@ -216,22 +224,28 @@ int runPlot(const PlotRequest& r) {
   if (r.output.empty() || r.output.size() >= static_cast<std::size_t>(kLayoutName))
     return fail(r.output + ": the output file name must have 1 to 259 characters");
   plat::copyText(layout.plot.outputpath, sizeof layout.plot.outputpath, r.output.c_str());
-  for (const std::string& s : r.spectra)
+  std::vector<std::string> spectra;
+  for (const std::string& given : r.spectra) {
+    std::string s;
+    if (!dataFile(given, &s)) return 1;
     if (s.empty() || s.size() >= static_cast<std::size_t>(kLayoutName))
       return fail(s + ": the spectrum file name must have 1 to 259 characters");
+    spectra.push_back(s);
+  }
 
   // One program run: one state, one spectrum object, one job per spectrum.
   std::unique_ptr<PLOTJOBSTATE> state(new PLOTJOBSTATE());
   std::unique_ptr<Spectrum> spectrum(new Spectrum());
   state->single = layout;
-  for (std::size_t i = 0; i < r.spectra.size(); ++i) {
-    plat::copyText(state->single.spectrum, sizeof state->single.spectrum, r.spectra[i].c_str());
+  for (std::size_t i = 0; i < spectra.size(); ++i) {
+    plat::copyText(state->single.spectrum, sizeof state->single.spectrum, spectra[i].c_str());
     if (i > 0) state->single.plot.append = 1;
     int result = RunPlotJob(*state, *spectrum, nullptr);
+    if (state->tickenlarged > 0) notice(spectra[i], *state);
     if (result != PLOTJOB_DONE) {
-      std::string message = programText(static_cast<UINT>(result));
-      if (message.empty()) message = "plot failed";
-      return fail(r.spectra[i] + ": " + message + " (message " + std::to_string(result) + ")");
+      // A spectrum that cannot be loaded: the loader has printed why.
+      if (state->loadfailed) return 1;
+      return reportMessage(spectra[i], result);
     }
   }
   return 0;
@@ -243,7 +257,8 @@ void addPlotCommand(CLI::App& app, int& status) {
   auto r = std::make_shared<PlotRequest>();
   auto* p = app.add_subcommand(
       "plot", "Plot spectra into an HPGL or PostScript file, as Drafton's plot job does");
-  p->add_option("spectrum", r->spectra, "NMR data files, plotted one after the other into OUTPUT")
+  p->add_option("spectrum", r->spectra,
+                "NMR data files or TopSpin folders, plotted one after the other into OUTPUT")
       ->required();
   p->add_option("-o,--output", r->output, "The plot file")->required();
   p->add_option("--layout", r->layout,

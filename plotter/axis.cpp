@@ -13,13 +13,21 @@
 //   one would give an empty index range, an axis without any tick.) The
 //   remainder test of a major tick does not depend on the signs.
 // - A label increment of 0 makes tick 0 the only major tick (the only
-//   multiple of 0). A tick increment of 0 or one that is not a number, equal
-//   limits, or more than kAxisMaxTicks ticks draw no ticks and no labels.
+//   multiple of 0). A tick increment of 0 or one that is not a number, or
+//   equal limits, draw no ticks and no labels.
+// - A tick increment that would give more than kAxisMaxTicks ticks (a fine
+//   increment typed for a wide window) is enlarged through its multiples by
+//   the steps 1, 2, 4, 5 of each decade (those of the automatic window's
+//   label increment) until the ticks fit; the labels stay every
+//   `labelincrement` ticks. (Drawing no ticks and no labels at all would
+//   leave a bare line.) The caller learns the increment used from the
+//   result and can tell the user.
 // - A divisor of 0 labels the undivided values.
 // - Decimal places below 0 are taken as 0 and above 40 as 40.
-// - A character height that shows as 0 ("%.3f") writes no character size,
-//   labels or legend: text of height 0 is invisible, and PostScript cannot
-//   measure it (stringwidth fails with a singular font matrix).
+// - A character height that shows as 0 ("%.3f"), or that is not a number,
+//   writes no character size, labels or legend (TextHeightShows): text of
+//   height 0 is invisible, and PostScript cannot measure it (stringwidth
+//   fails with a singular font matrix).
 // - Pens outside 1 to 12 are taken as 1 or 12.
 
 #include "plotter/axis.h"
@@ -70,11 +78,37 @@ class AxisText {
   double h_;
 };
 
+// The first and last tick index for the increment t (> 0) from lo to hi;
+// false when they do not fit an int or there are more than kAxisMaxTicks.
+bool tickRange(float t, float lo, float hi, double* first, double* last) {
+  *first = std::ceil(static_cast<double>(lo / t));
+  *last = std::floor(static_cast<double>(hi / t) + kTickTolerance);
+  return std::fabs(*first) <= INT_MAX / 2 && std::fabs(*last) <= INT_MAX / 2 &&
+         *last - *first + 1 <= kAxisMaxTicks;
+}
+
 }  // namespace
 
-void WriteAxis(const AXISPAR& axis, int dialect, float F1, float F2, float CX, float xoffset,
-               float yoffset, PlotFile& file) {
-  if (dialect != PLOT_HPGL && dialect != PLOT_POSTSCRIPT) return;
+float AxisTickIncrement(float tick, float F1, float F2) {
+  const float t = std::fabs(tick);
+  const float lo = F1 < F2 ? F1 : F2;
+  const float hi = F1 < F2 ? F2 : F1;
+  if (!(t > 0) || !std::isfinite(t) || !std::isfinite(lo) || !std::isfinite(hi) || F1 == F2)
+    return 0;
+  static const double kSteps[] = {1, 2, 4, 5};
+  double first = 0, last = 0;
+  for (double decade = 1;; decade *= 10) {
+    for (double step : kSteps) {
+      const float enlarged = static_cast<float>(static_cast<double>(t) * step * decade);
+      if (!std::isfinite(enlarged)) return 0;
+      if (tickRange(enlarged, lo, hi, &first, &last)) return enlarged;
+    }
+  }
+}
+
+float WriteAxis(const AXISPAR& axis, int dialect, float F1, float F2, float CX, float xoffset,
+                float yoffset, PlotFile& file) {
+  if (dialect != PLOT_HPGL && dialect != PLOT_POSTSCRIPT) return 0;
   const bool hpgl = dialect == PLOT_HPGL;
   const double base = static_cast<double>(yoffset) + axis.axisyoffset;
   const double left = xoffset;
@@ -96,7 +130,7 @@ void WriteAxis(const AXISPAR& axis, int dialect, float F1, float F2, float CX, f
 
   // 2. The character size, unless the text would be invisible.
   const float height = axis.labelheight;
-  const bool texts = std::fabs(static_cast<double>(height)) >= 0.0005;
+  const bool texts = TextHeightShows(height);
   if (texts) {
     if (hpgl)
       file.Put(PT_HPGL_SIZE, 0.67 * height, static_cast<double>(height));
@@ -112,18 +146,10 @@ void WriteAxis(const AXISPAR& axis, int dialect, float F1, float F2, float CX, f
   const double anchor = tick <= 0 ? base + major : base;
 
   // 3. and 4. Increments and tick indices.
-  const float t = std::fabs(axis.tickincrement);
+  const float t = AxisTickIncrement(axis.tickincrement, F1, F2);
   const int k = axis.labelincrement;
-  const float lo = F1 < F2 ? F1 : F2;
-  const float hi = F1 < F2 ? F2 : F1;
-  bool ticks = t > 0 && std::isfinite(t) && std::isfinite(lo) && std::isfinite(hi) && F1 != F2;
   double first = 0, last = -1;
-  if (ticks) {
-    first = std::ceil(static_cast<double>(lo / t));
-    last = std::floor(static_cast<double>(hi / t) + kTickTolerance);
-    ticks = std::fabs(first) <= INT_MAX / 2 && std::fabs(last) <= INT_MAX / 2 &&
-            last - first + 1 <= kAxisMaxTicks;
-  }
+  const bool ticks = t > 0 && tickRange(t, F1 < F2 ? F1 : F2, F1 < F2 ? F2 : F1, &first, &last);
 
   int decimals = axis.decimals < 0 ? 0 : axis.decimals > kMaxDecimals ? kMaxDecimals : axis.decimals;
   const double divisor = axis.divisor != 0 ? axis.divisor : 1.0;
@@ -158,4 +184,5 @@ void WriteAxis(const AXISPAR& axis, int dialect, float F1, float F2, float CX, f
     writer.write(axis.legend, sizeof axis.legend, x, anchor - height, 2, 2);
   }
   if (hpgl) file.Put(PT_HPGL_PUT_PEN_AWAY);
+  return t;
 }

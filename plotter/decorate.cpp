@@ -1,7 +1,21 @@
 // Logo and text insertion into a PostScript page.
+//
+// Behaviour chosen where the contract leaves room, and where it is mended:
+// - Text lines are written as PostScript strings with "(", ")" and "\"
+//   escaped and without their line ends, so any text file gives a valid page.
+// - A text block whose character height shows as 0 ("%.3f"), or is not a
+//   number, writes no text, as the axis does with labels of height 0
+//   (TextHeightShows): "0 scalefont" would make the page invalid. The text
+//   file and the page are still checked, and the page is closed again.
+// - A position or logo height that is not a number gives 56 and leaves the
+//   page as it was: "nan" in a moveto or scale line makes the page invalid.
+// - A write that fails gives 56 for the text block as for the logo: the page
+//   then lacks part of the addition or its closing "showpage" line, and
+//   reporting success would hide that.
 
 #include "plotter/decorate.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,7 +62,18 @@ std::string psString(const char* line) {
 
 }  // namespace
 
+int AddLogo(const PLOTLAYOUT& work, const PLOTLAYOUT& layout) {
+  if (work.outputformat != PLOT_POSTSCRIPT) return kDecorateFailed;
+  return InsertLogo(work.outputpath, layout.logox, layout.logoy, layout.logoheight);
+}
+
+int AddText(const PLOTLAYOUT& work, const PLOTLAYOUT& layout) {
+  if (work.outputformat != PLOT_POSTSCRIPT) return kDecorateFailed;
+  return InsertText(work.outputpath, layout.textpath, layout.textx, layout.texty, layout.textsize);
+}
+
 int InsertLogo(const char* psFile, float x, float y, float height) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(height)) return kDecorateFailed;
   DWORD size = 0;
   const void* logo = plat::ops().findData(ThisModule(), kLogoResource, &size);
   if (!logo || size == 0) return kDecorateFailed;
@@ -63,10 +88,12 @@ int InsertLogo(const char* psFile, float x, float y, float height) {
 }
 
 int InsertText(const char* psFile, const char* textFile, float x, float y, float size) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return kDecorateFailed;
   if (!plat::isReadable(textFile, 1)) return kDecorateFailed;
   plat::File text(plat::openFile(textFile, plat::Access::Read, plat::Share::Read,
                                  plat::Disposition::OpenExisting));
   if (!text.ok()) return kDecorateFailed;
+  if (!TextHeightShows(size)) return insert(psFile, std::string());
   char head[128];
   std::snprintf(head, sizeof head, "/Courier findfont\r\n %.3f scalefont\r\n setfont\r\n",
                 static_cast<double>(size));

@@ -1,6 +1,8 @@
 // Plot layouts in settings files: the defaults, LoadLayout and SaveLayout.
 //
 // Section and key names are texts of the program's string table (engine.rc).
+// The keyed fields are one table (LayoutFields), which loading, saving and
+// the command-line tool's settings all go through.
 // Integers are read as the private-profile integer read does it, reals with
 // CVGetIniFloat, names with the private-profile string read; integers are
 // written with CVWritePrivateInt, reals with CVWritePrivateDouble ("%g"),
@@ -39,57 +41,6 @@
 #include "winutil/winkit.h"
 
 namespace {
-
-// Key texts of the string table.
-enum Key : UINT {
-  kLastpath = 210,
-  kOutputpath,
-  kAppend,
-  kRotate,
-  kLogox,
-  kLogoy,
-  kLogoheight,
-  kTextx,
-  kTexty,
-  kTextsize,
-  kTextpath,
-  kOutputformat,
-  kHpgliw,
-  kAbsolute,
-  kSpeed,
-  kUpdatef1f2,
-  kOX,
-  kOY,
-  kMaxyaction,
-  kPen,
-  kLinestyle,
-  kSpacing,
-  kF1,
-  kF2,
-  kXoffset,
-  kYoffset,
-  kCX,
-  kCY,
-  kCyf1,
-  kCyf2,
-  kCyscaling,
-  kMAXY,
-  kSkippoints,
-  kSkipmode,
-  kRadius,
-  kSuppress,
-  kUnits,
-  kDecimals,
-  kAxisyoffset,
-  kTicklength,
-  kScaling,
-  kTickincrement,
-  kLabelincrement,
-  kDivisor,
-  kLabelheight,
-  kLegend,
-};
-static_assert(kLegend == 255, "key numbers follow engine.rc");
 
 constexpr UINT kDefaultLegend = 205;  // "[ppm]"
 
@@ -198,58 +149,88 @@ class Writer {
   const char* file_;
 };
 
-// The keys that both layouts keep, in the order in which they are saved.
-template <class Fields>
-void visitLayout(Fields& f, LAYOUT& l) {
-  PLOTLAYOUT& p = l.plot;
-  TRACEPAR& t = l.trace;
-  AXISPAR& a = l.axis;
-  f.name(kOutputpath, p.outputpath, sizeof p.outputpath);
-  f.integer(kAppend, p.append);
-  f.integer(kRotate, p.rotate);
-  f.real(kLogox, p.logox);
-  f.real(kLogoy, p.logoy);
-  f.real(kLogoheight, p.logoheight);
-  f.real(kTextx, p.textx);
-  f.real(kTexty, p.texty);
-  f.real(kTextsize, p.textsize);
-  f.name(kTextpath, p.textpath, sizeof p.textpath);
-  f.integer(kOutputformat, p.outputformat);
-  f.integer(kHpgliw, p.hpgliw);
-  f.integer(kAbsolute, p.absolute);
-  f.integer(kSpeed, p.speed);
-  f.integer(kUpdatef1f2, p.updatef1f2);
+#define QFIELD(key, kind, use, expr) \
+  { key, kind, use, [](LAYOUT& l) -> void* { return &(expr); } }
+constexpr int kLoadedAndSaved = FIELD_IN_SINGLE | FIELD_IN_MULTIPLE | FIELD_SAVED;
+const LAYOUTFIELD kFields[] = {
+    QFIELD(KEY_LASTPATH, FIELD_NAME, FIELD_IN_SINGLE | FIELD_SAVED, l.spectrum),
+    QFIELD(KEY_OUTPUTPATH, FIELD_NAME, kLoadedAndSaved, l.plot.outputpath),
+    QFIELD(KEY_APPEND, FIELD_INTEGER, kLoadedAndSaved, l.plot.append),
+    QFIELD(KEY_ROTATE, FIELD_INTEGER, kLoadedAndSaved, l.plot.rotate),
+    QFIELD(KEY_LOGOX, FIELD_REAL, kLoadedAndSaved, l.plot.logox),
+    QFIELD(KEY_LOGOY, FIELD_REAL, kLoadedAndSaved, l.plot.logoy),
+    QFIELD(KEY_LOGOHEIGHT, FIELD_REAL, kLoadedAndSaved, l.plot.logoheight),
+    QFIELD(KEY_TEXTX, FIELD_REAL, kLoadedAndSaved, l.plot.textx),
+    QFIELD(KEY_TEXTY, FIELD_REAL, kLoadedAndSaved, l.plot.texty),
+    QFIELD(KEY_TEXTSIZE, FIELD_REAL, kLoadedAndSaved, l.plot.textsize),
+    QFIELD(KEY_TEXTPATH, FIELD_NAME, kLoadedAndSaved, l.plot.textpath),
+    QFIELD(KEY_OUTPUTFORMAT, FIELD_INTEGER, kLoadedAndSaved, l.plot.outputformat),
+    QFIELD(KEY_HPGLIW, FIELD_INTEGER, kLoadedAndSaved, l.plot.hpgliw),
+    QFIELD(KEY_ABSOLUTE, FIELD_INTEGER, kLoadedAndSaved, l.plot.absolute),
+    QFIELD(KEY_SPEED, FIELD_INTEGER, kLoadedAndSaved, l.plot.speed),
+    QFIELD(KEY_UPDATEF1F2, FIELD_INTEGER, kLoadedAndSaved, l.plot.updatef1f2),
+    QFIELD(KEY_OX, FIELD_REAL, FIELD_IN_MULTIPLE, l.plot.OX),
+    QFIELD(KEY_OY, FIELD_REAL, FIELD_IN_MULTIPLE, l.plot.OY),
+    QFIELD(KEY_MAXYACTION, FIELD_INTEGER, kLoadedAndSaved, l.trace.maxyaction),
+    QFIELD(KEY_PEN, FIELD_PEN, kLoadedAndSaved, l.trace.pen),
+    QFIELD(KEY_LINESTYLE, FIELD_INTEGER, kLoadedAndSaved, l.trace.linestyle),
+    QFIELD(KEY_SPACING, FIELD_INTEGER, kLoadedAndSaved, l.trace.spacing),
+    QFIELD(KEY_F1, FIELD_REAL, kLoadedAndSaved, l.trace.F1),
+    QFIELD(KEY_F2, FIELD_REAL, kLoadedAndSaved, l.trace.F2),
+    QFIELD(KEY_XOFFSET, FIELD_REAL, kLoadedAndSaved, l.trace.xoffset),
+    QFIELD(KEY_YOFFSET, FIELD_REAL, kLoadedAndSaved, l.trace.yoffset),
+    QFIELD(KEY_CX, FIELD_REAL, kLoadedAndSaved, l.trace.CX),
+    QFIELD(KEY_CY, FIELD_REAL, kLoadedAndSaved, l.trace.CY),
+    QFIELD(KEY_CYF1, FIELD_REAL, kLoadedAndSaved, l.trace.cyf1),
+    QFIELD(KEY_CYF2, FIELD_REAL, kLoadedAndSaved, l.trace.cyf2),
+    QFIELD(KEY_CYSCALING, FIELD_INTEGER, kLoadedAndSaved, l.trace.cyscaling),
+    QFIELD(KEY_MAXY, FIELD_REAL, kLoadedAndSaved, l.trace.MAXY),
+    QFIELD(KEY_SKIPPOINTS, FIELD_INTEGER, kLoadedAndSaved, l.trace.skippoints),
+    QFIELD(KEY_SKIPMODE, FIELD_INTEGER, kLoadedAndSaved, l.trace.skipmode),
+    QFIELD(KEY_RADIUS, FIELD_REAL, kLoadedAndSaved, l.trace.radius),
+    QFIELD(KEY_SUPPRESS, FIELD_INTEGER, kLoadedAndSaved, l.axis.suppress),
+    QFIELD(KEY_UNITS, FIELD_INTEGER, kLoadedAndSaved, l.axis.units),
+    QFIELD(KEY_DECIMALS, FIELD_INTEGER, kLoadedAndSaved, l.axis.decimals),
+    QFIELD(KEY_PEN, FIELD_PEN, kLoadedAndSaved, l.axis.pen),
+    QFIELD(KEY_AXISYOFFSET, FIELD_REAL, kLoadedAndSaved, l.axis.axisyoffset),
+    QFIELD(KEY_TICKLENGTH, FIELD_REAL, kLoadedAndSaved, l.axis.ticklength),
+    QFIELD(KEY_SCALING, FIELD_REAL, kLoadedAndSaved, l.axis.scaling),
+    QFIELD(KEY_TICKINCREMENT, FIELD_REAL, kLoadedAndSaved, l.axis.tickincrement),
+    QFIELD(KEY_LABELINCREMENT, FIELD_WHOLE, kLoadedAndSaved, l.axis.labelincrement),
+    QFIELD(KEY_DIVISOR, FIELD_REAL, kLoadedAndSaved, l.axis.divisor),
+    QFIELD(KEY_LABELHEIGHT, FIELD_REAL, kLoadedAndSaved, l.axis.labelheight),
+    QFIELD(KEY_LEGEND, FIELD_LEGEND, kLoadedAndSaved, l.axis.legend),
+};
+#undef QFIELD
+static_assert(KEY_LEGEND == 255, "key numbers follow engine.rc");
 
-  f.integer(kMaxyaction, t.maxyaction);
-  f.integer(kPen, t.pen);
-  f.integer(kLinestyle, t.linestyle);
-  f.integer(kSpacing, t.spacing);
-  f.real(kF1, t.F1);
-  f.real(kF2, t.F2);
-  f.real(kXoffset, t.xoffset);
-  f.real(kYoffset, t.yoffset);
-  f.real(kCX, t.CX);
-  f.real(kCY, t.CY);
-  f.real(kCyf1, t.cyf1);
-  f.real(kCyf2, t.cyf2);
-  f.integer(kCyscaling, t.cyscaling);
-  f.real(kMAXY, t.MAXY);
-  f.integer(kSkippoints, t.skippoints);
-  f.integer(kSkipmode, t.skipmode);
-  f.real(kRadius, t.radius);
+std::size_t textSize(LayoutFieldKind kind) {
+  return kind == FIELD_LEGEND ? static_cast<std::size_t>(kLayoutLegend)
+                              : static_cast<std::size_t>(kLayoutName);
+}
 
-  f.integer(kSuppress, a.suppress);
-  f.integer(kUnits, a.units);
-  f.integer(kDecimals, a.decimals);
-  f.integer(kPen, a.pen);
-  f.real(kAxisyoffset, a.axisyoffset);
-  f.real(kTicklength, a.ticklength);
-  f.real(kScaling, a.scaling);
-  f.real(kTickincrement, a.tickincrement);
-  f.whole(kLabelincrement, a.labelincrement);
-  f.real(kDivisor, a.divisor);
-  f.real(kLabelheight, a.labelheight);
-  f.name(kLegend, a.legend, sizeof a.legend);
+void read(const Reader& r, const LAYOUTFIELD& f, LAYOUT& l) {
+  void* at = f.at(l);
+  switch (f.kind) {
+    case FIELD_INTEGER:
+    case FIELD_PEN: r.integer(f.key, *static_cast<int*>(at)); break;
+    case FIELD_WHOLE: r.whole(f.key, *static_cast<int*>(at)); break;
+    case FIELD_REAL: r.real(f.key, *static_cast<float*>(at)); break;
+    case FIELD_NAME:
+    case FIELD_LEGEND: r.name(f.key, static_cast<char*>(at), textSize(f.kind)); break;
+  }
+}
+
+void write(const Writer& w, const LAYOUTFIELD& f, LAYOUT& l) {
+  void* at = f.at(l);
+  switch (f.kind) {
+    case FIELD_INTEGER:
+    case FIELD_PEN: w.integer(f.key, *static_cast<int*>(at)); break;
+    case FIELD_WHOLE: w.whole(f.key, *static_cast<int*>(at)); break;
+    case FIELD_REAL: w.real(f.key, *static_cast<float*>(at)); break;
+    case FIELD_NAME:
+    case FIELD_LEGEND: w.name(f.key, static_cast<const char*>(at), textSize(f.kind)); break;
+  }
 }
 
 // A file name that fits the layout file field; null does not.
@@ -259,6 +240,11 @@ bool usableFileName(const char* file) {
 }
 
 }  // namespace
+
+const LAYOUTFIELD* LayoutFields(int* count) {
+  if (count) *count = static_cast<int>(sizeof kFields / sizeof kFields[0]);
+  return kFields;
+}
 
 void SetLayoutDefaults(LAYOUT* layout) {
   if (!layout) return;
@@ -334,12 +320,9 @@ int LoadLayout(const char* file, LAYOUT* layout, int which) {
   // Without a section name, or with an empty file name, nothing is read.
   const char* from = section.ok() ? name : "";
   Reader r(section.s, from);
-  if (which == LAYOUT_SINGLE) r.name(kLastpath, l.spectrum, sizeof l.spectrum);
-  visitLayout(r, l);
-  if (which == LAYOUT_MULTIPLE) {
-    r.real(kOX, p.OX);
-    r.real(kOY, p.OY);
-  }
+  const int use = which == LAYOUT_SINGLE ? FIELD_IN_SINGLE : FIELD_IN_MULTIPLE;
+  for (const LAYOUTFIELD& f : kFields)
+    if (f.use & use) read(r, f, l);
   plat::copyText(p.layoutfile, sizeof p.layoutfile, name);
 
   t.pen = clampPen(t.pen);
@@ -358,8 +341,8 @@ int SaveLayout(LAYOUT* single, const char* file) {
 
   LAYOUT& l = *single;
   Writer w(section.s, name);
-  w.name(kLastpath, l.spectrum, sizeof l.spectrum);
-  visitLayout(w, l);
+  for (const LAYOUTFIELD& f : kFields)
+    if (f.use & FIELD_SAVED) write(w, f, l);
   plat::copyText(l.plot.layoutfile, sizeof l.plot.layoutfile, name);
   return 1;
 }

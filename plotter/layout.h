@@ -111,6 +111,85 @@ enum : UINT { DATUM_PORTABLE = 2, DATUM_DIGITS = 3 };
 // String numbers of the settings sections.
 enum : UINT { TEXT_SECTION_SINGLE = 200, TEXT_SECTION_MULTIPLE = 201, TEXT_SECTION_GENERAL = 202 };
 
+// String numbers of the layout's settings keys (the key names of the
+// program's string table), in the order of the table of LayoutFields.
+enum LayoutKey : UINT {
+  KEY_LASTPATH = 210,
+  KEY_OUTPUTPATH,
+  KEY_APPEND,
+  KEY_ROTATE,
+  KEY_LOGOX,
+  KEY_LOGOY,
+  KEY_LOGOHEIGHT,
+  KEY_TEXTX,
+  KEY_TEXTY,
+  KEY_TEXTSIZE,
+  KEY_TEXTPATH,
+  KEY_OUTPUTFORMAT,
+  KEY_HPGLIW,
+  KEY_ABSOLUTE,
+  KEY_SPEED,
+  KEY_UPDATEF1F2,
+  KEY_OX,
+  KEY_OY,
+  KEY_MAXYACTION,
+  KEY_PEN,  // the trace pen and the axis pen
+  KEY_LINESTYLE,
+  KEY_SPACING,
+  KEY_F1,
+  KEY_F2,
+  KEY_XOFFSET,
+  KEY_YOFFSET,
+  KEY_CX,
+  KEY_CY,
+  KEY_CYF1,
+  KEY_CYF2,
+  KEY_CYSCALING,
+  KEY_MAXY,
+  KEY_SKIPPOINTS,
+  KEY_SKIPMODE,
+  KEY_RADIUS,
+  KEY_SUPPRESS,
+  KEY_UNITS,
+  KEY_DECIMALS,
+  KEY_AXISYOFFSET,
+  KEY_TICKLENGTH,
+  KEY_SCALING,
+  KEY_TICKINCREMENT,
+  KEY_LABELINCREMENT,
+  KEY_DIVISOR,
+  KEY_LABELHEIGHT,
+  KEY_LEGEND,
+};
+
+// How a layout field is kept in a settings file.
+enum LayoutFieldKind : int {
+  FIELD_INTEGER,  // int, decimal text
+  FIELD_PEN,      // int, decimal text; limited to 1 to 12 when loaded
+  FIELD_WHOLE,    // int written as a real and truncated when loaded (labelincrement)
+  FIELD_REAL,     // float, "%g"
+  FIELD_NAME,     // text of up to 259 characters (kLayoutName bytes)
+  FIELD_LEGEND,   // text of up to 39 characters (kLayoutLegend bytes)
+};
+
+// Where a field is loaded from and whether it is saved (LAYOUTFIELD::use).
+enum : int { FIELD_IN_SINGLE = 1, FIELD_IN_MULTIPLE = 2, FIELD_SAVED = 4 };
+
+// One keyed field of a layout.
+struct LAYOUTFIELD {
+  LayoutKey key;
+  LayoutFieldKind kind;
+  int use;                   // FIELD_IN_SINGLE, FIELD_IN_MULTIPLE, FIELD_SAVED
+  void* (*at)(LAYOUT& layout);  // the field in `layout`: an int, a float or a text
+};
+
+// The keyed fields of a layout, the one list that LoadLayout and SaveLayout
+// go through, in the order of saving: "lastpath" first, "OX" and "OY" (of
+// the multiple-spectra layout, never saved) after "updatef1f2", and the key
+// "pen" twice, for the trace pen and then the axis pen. `*count` receives
+// the number of entries.
+const LAYOUTFIELD* LayoutFields(int* count);
+
 // Sets every field to its default: the values a file without the section
 // gives, empty names and the legend "[ppm]".
 void SetLayoutDefaults(LAYOUT* layout);

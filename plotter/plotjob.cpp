@@ -35,6 +35,15 @@
 // - The acquisition time of units s must be a positive number (55); page
 //   position, sizes and the upper limit must be numbers (56), so that no
 //   coordinate in the file is "nan".
+// - A write to the output file that fails (a full disk, a lost network
+//   share) gives 56 instead of success: the file then lacks part of the
+//   plot, often its page end. (Taking write errors as undetected would
+//   report an incomplete plot as done.)
+// - Beside its result the job notes in the state record what a caller may
+//   want to tell the user: that loading failed (the loader has shown why,
+//   so the result 56 need not be shown again), and the coarser tick
+//   increment the axis writer took when the layout's would have needed
+//   more than kAxisMaxTicks ticks. The results stay as they are.
 // - Group members of average and absmax past the spectrum's last point
 //   read as 0 without being visited one by one, so that a huge `skippoints`
 //   costs no more than the spectrum's points.
@@ -327,7 +336,7 @@ class Trace {
 
 }  // namespace
 
-PLOTJOBSTATE::PLOTJOBSTATE() : PLOTSTATE(), rescale(1), scale(0) {
+PLOTJOBSTATE::PLOTJOBSTATE() : PLOTSTATE(), rescale(1), scale(0), loadfailed(0), tickenlarged(0) {
   SetLayoutDefaults(&single);
   SetLayoutDefaults(&multiple);
   SetLayoutDefaults(&work);
@@ -391,6 +400,8 @@ int PlotWindow(LAYOUT& work, const Spectrum& spectrum, PLOTWINDOW* window) {
 
 int PlotLoadedSpectrum(PLOTJOBSTATE& state, const Spectrum& spectrum) {
   state.work = state.single;
+  state.loadfailed = 0;
+  state.tickenlarged = 0;
   LAYOUT& work = state.work;
   PLOTWINDOW window{};
   int result = PlotWindow(work, spectrum, &window);
@@ -413,19 +424,26 @@ int PlotLoadedSpectrum(PLOTJOBSTATE& state, const Spectrum& spectrum) {
   file.BeginTrace(work.plot, work.trace);
   Trace(file, work, spectrum, window, state.scale).write();
   file.EndTrace();
-  if (work.axis.suppress == 0)
-    WriteAxis(work.axis, work.plot.outputformat, window.F1, window.F2, work.trace.CX,
-              work.trace.xoffset, work.trace.yoffset, file);
+  if (work.axis.suppress == 0) {
+    const float tick = WriteAxis(work.axis, work.plot.outputformat, window.F1, window.F2,
+                                 work.trace.CX, work.trace.xoffset, work.trace.yoffset, file);
+    if (tick > std::fabs(work.axis.tickincrement)) state.tickenlarged = tick;
+  }
   file.EndPage();
   file.Close();
-  return PLOTJOB_DONE;
+  return file.WriteFailed() ? PLOTJOB_FAILED : PLOTJOB_DONE;
 }
 
 int RunPlotJob(PLOTJOBSTATE& state, Spectrum& spectrum, HWND owner) {
   state.work = state.single;
+  state.loadfailed = 0;
+  state.tickenlarged = 0;
   char path[kLayoutName];
   plat::copyText(path, sizeof path, state.single.spectrum);
-  if (!spectrum.RetrieveNMRSpectrum(owner, path, nullptr, nullptr, SPR_ALLKINDS))
+  if (!spectrum.RetrieveNMRSpectrum(owner, path, nullptr, nullptr, SPR_ALLKINDS)) {
+    // The loader has shown why, unless there was no name to load.
+    state.loadfailed = path[0] != 0;
     return PLOTJOB_FAILED;
+  }
   return PlotLoadedSpectrum(state, spectrum);
 }

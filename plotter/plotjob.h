@@ -36,7 +36,16 @@ struct PLOTJOBSTATE : PLOTSTATE {
   int rescale;  // 1: the next job computes a new vertical scale; 1 at start-up
   float scale;  // vertical scale in cm per intensity unit, kept between jobs
 
-  // Every layout at its defaults, rescale 1, scale 0.
+  // What the last job noted beside its result, for the caller to tell:
+  // 1 when it ended (with 56) because the spectrum could not be loaded, which
+  // the loader has already shown;
+  int loadfailed;
+  // the tick increment with which the axis was drawn when the working copy's
+  // `tickincrement` would have given more than kAxisMaxTicks ticks
+  // (plotter/axis.h), else 0.
+  float tickenlarged;
+
+  // Every layout at its defaults, rescale 1, scale 0, no notes.
   PLOTJOBSTATE();
 };
 
@@ -79,17 +88,20 @@ int PlotWindow(LAYOUT& work, const Spectrum& spectrum, PLOTWINDOW* window);
 // end. Returns 0, or 51, 55, 56 or 78 as PlotWindow does, and further:
 // - 51: `cyscaling` 1 ("highest peak in range") with units s or pts;
 // - 56: `cyscaling` 1 with cyf1 not above cyf2, intensities that are all 0
-//   in the scaling range, or an output file that cannot be opened (or a
-//   PostScript file to append to without "showpage");
+//   in the scaling range, an output file that cannot be opened (or a
+//   PostScript file to append to without "showpage"), or a write to it that
+//   failed (the file then lacks part of the plot);
 // - 78: a `cyscaling` range that lies wholly beside the spectrum.
 // A job that fails before opening the output file leaves it untouched; the
 // scale factor and the rescale flag change only once the scale is fixed.
-// Shows nothing: the caller reports a non-zero result.
+// An axis whose tick increment gives too many ticks is drawn with a coarser
+// one, noted in `tickenlarged` (the result stays 0). Shows nothing: the
+// caller reports a non-zero result.
 int PlotLoadedSpectrum(PLOTJOBSTATE& state, const Spectrum& spectrum);
 
 // The whole plot job: the working copy takes the single layout, the
 // spectrum named in the single layout's spectrum field (key "lastpath") is
 // loaded into `spectrum` (RetrieveNMRSpectrum with `owner` as the parent of
-// value prompts; a failure, which the loader has shown, gives 56), and the
-// job goes on as PlotLoadedSpectrum.
+// value prompts; a failure, which the loader has shown, gives 56 and sets
+// `loadfailed`), and the job goes on as PlotLoadedSpectrum.
 int RunPlotJob(PLOTJOBSTATE& state, Spectrum& spectrum, HWND owner = nullptr);

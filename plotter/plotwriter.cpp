@@ -21,11 +21,30 @@
 //   than 259 characters are refused with PLOT_FAILED before any file is
 //   touched; so is a string table that lacks a command text or holds one
 //   whose conversions differ from the arguments the writer passes.
+// - A rotated PostScript plot is turned by 90 degrees and moved by the
+//   width of an A4 page (596 points, 21.026 cm), so that it lies on an
+//   upright A4 page as a landscape plot; a new rotated file declares that
+//   page as its bounding box (0 0 596 842). Turning without moving would put
+//   the whole plot beside the page. The frame stays in force to the page
+//   end, so a logo or text added later is placed in it as well.
+// - Appending to a PostScript page: the plot before may have left the
+//   rotated frame in force. The writer notes the frame of the page's last
+//   frame line ("21.026 0 translate 90 rotate" or its inverse "-90 rotate
+//   -21.026 0 translate") while looking for the "showpage" line, and writes
+//   the line that takes the new plot into the frame its own `rotate` asks
+//   for, or none when the page already stands in it. (Writing "90 rotate"
+//   for every rotated plot would turn the page once more for each one: a
+//   second rotated plot would land upside down beside the first.)
 // - In the WMF dialect every write is dropped, so the file is created (or
 //   opened for appending) and left as it was.
+// - A failed or short write is remembered (WriteFailed) and stays known
+//   after Close, so that the plot job and the logo and text additions
+//   report an incomplete file instead of success. Failing to cover the rest
+//   of an old "showpage" line with blanks counts as a failed write too.
 
 #include "plotter/plotwriter.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +80,7 @@ constexpr CommandText kCommandTexts[] = {
     {PT_PS_LINETO, "ff"},      {PT_PS_STROKE, ""},       {PT_PS_CIRCLE, "fff"},
     {PT_PS_SHOWPAGE, ""},      {PT_PS_SHOWPAGE_WORD, ""}, {PT_PS_FONT, "f"},
     {PT_PS_MOVETO, "ff"},      {PT_PS_CENTRED_TEXT, "s"},
+    {PT_PS_UPRIGHT, ""},       {PT_PS_BOUNDING_BOX_ROTATED, ""},
     {PT_PS_PEN_COLOUR + 0, ""},  {PT_PS_PEN_COLOUR + 1, ""},  {PT_PS_PEN_COLOUR + 2, ""},
     {PT_PS_PEN_COLOUR + 3, ""},  {PT_PS_PEN_COLOUR + 4, ""},  {PT_PS_PEN_COLOUR + 5, ""},
     {PT_PS_PEN_COLOUR + 6, ""},  {PT_PS_PEN_COLOUR + 7, ""},  {PT_PS_PEN_COLOUR + 8, ""},
@@ -115,6 +135,21 @@ constexpr double kHalfPoint = 0.0176389;
 
 }  // namespace
 
+int PlotFileDialect(const char* path) {
+  if (!usablePath(path)) return -1;
+  plat::File f(plat::openFile(path, plat::Access::Read, plat::Share::ReadWrite,
+                              plat::Disposition::OpenExisting));
+  if (!f.ok()) return -1;
+  char start[2] = {0, 0};
+  DWORD got = 0;
+  if (!plat::readFile(f.get(), start, sizeof start, &got)) return -1;
+  return got == 2 && start[0] == '%' && start[1] == '!' ? PLOT_POSTSCRIPT : PLOT_HPGL;
+}
+
+bool TextHeightShows(double height) {
+  return std::isfinite(height) && std::fabs(height) >= 0.0005;
+}
+
 int PlotPen(int pen) { return pen < PEN_FIRST ? PEN_FIRST : pen > PEN_LAST ? PEN_LAST : pen; }
 
 std::string PostScriptText(const char* text) {
@@ -159,8 +194,8 @@ void PlotFile::reset() {
   tailSize_ = 0;
   tailPending_ = false;
   positioned_ = false;
+  pageRotated_ = false;
   sincePositioned_ = 0;
-  writeFailed_ = false;
   oldEnd_ = 0;
   buffered_ = 0;
   upper_ = 0;
@@ -169,6 +204,7 @@ void PlotFile::reset() {
 
 int PlotFile::Open(const char* path, int append, int dialect) {
   Close();
+  writeFailed_ = false;
   if (dialect < PLOT_HPGL || dialect > PLOT_WMF) return PLOT_FAILED;
   if (!usablePath(path) || !loadTexts()) return PLOT_FAILED;
   DWORD attributes = plat::ops().fileAttributes(path);
@@ -201,6 +237,7 @@ int PlotFile::Open(const char* path, int append, int dialect) {
 
 int PlotFile::OpenPage(const char* path) {
   Close();
+  writeFailed_ = false;
   if (!usablePath(path) || !loadTexts()) return PAGE_CANNOT_OPEN;
   DWORD attributes = plat::ops().fileAttributes(path);
   if (attributes == plat::kAttrInvalid || (attributes & plat::kAttrDirectory)) return PAGE_CANNOT_OPEN;
@@ -223,10 +260,16 @@ int PlotFile::positionAtShowpage() {
   if (!word || !plat::seekFile(file_, 0, plat::Seek::Begin, nullptr)) return PAGE_CANNOT_OPEN;
   char line[kLineBuffer];
   std::int64_t lineStart = 0, lineEnd = 0;
+  const char* rotated = text(PT_PS_ROTATE);
+  const char* upright = text(PT_PS_UPRIGHT);
+  bool inRotatedFrame = false;
   for (;;) {
     if (!plat::seekFile(file_, 0, plat::Seek::Current, &lineStart)) return PAGE_CANNOT_OPEN;
     if (!CVlgets(line, sizeof line, file_)) return PAGE_NO_SHOWPAGE;
     if (std::strstr(line, word)) break;
+    // The page frame that the plots before leave in force.
+    if (rotated && std::strcmp(line, rotated) == 0) inRotatedFrame = true;
+    if (upright && std::strcmp(line, upright) == 0) inRotatedFrame = false;
   }
   std::uint64_t size = 0;
   if (!plat::seekFile(file_, 0, plat::Seek::Current, &lineEnd) || !plat::fileSize(file_, &size) ||
@@ -249,6 +292,7 @@ int PlotFile::positionAtShowpage() {
   if (!plat::seekFile(file_, lineStart, plat::Seek::Begin, nullptr)) return PAGE_CANNOT_OPEN;
   tailPending_ = tailSize_ > 0;
   positioned_ = true;
+  pageRotated_ = inRotatedFrame;
   oldEnd_ = size;
   return PAGE_OPEN;
 }
@@ -320,14 +364,16 @@ void PlotFile::WriteHeader(const PLOTLAYOUT& layout) {
     const char* angle = text(layout.rotate ? PT_HPGL_ROTATED : PT_HPGL_UPRIGHT);
     Put(PT_HPGL_ROTATE_SPEED, angle ? angle : "", layout.speed);
   } else if (dialect_ == PLOT_POSTSCRIPT) {
+    const bool rotate = layout.rotate != 0;
     if (isNew_) {
       Put(PT_PS_HEADER);
-      Put(PT_PS_BOUNDING_BOX);
+      Put(rotate ? PT_PS_BOUNDING_BOX_ROTATED : PT_PS_BOUNDING_BOX);
       Put(PT_PS_CENTRE_PROC);
       Put(PT_PS_PAGE_SCALE);
       Put(PT_PS_LINE_WIDTH, layout.speed * kHalfPoint);
     }
-    if (layout.rotate) Put(PT_PS_ROTATE);
+    if (rotate != pageRotated_) Put(rotate ? PT_PS_ROTATE : PT_PS_UPRIGHT);
+    pageRotated_ = rotate;
   }
 }
 
@@ -437,19 +483,25 @@ void PlotFile::Close() {
     std::int64_t end = 0;
     // Blanks over what is left of the old bytes, ending with a line end;
     // only the rest of an old "showpage" line can be left. After a failed
-    // write the old bytes are left as they are.
-    if (!writeFailed_ && plat::seekFile(file_, 0, plat::Seek::Current, &end) && end >= 0 &&
-        static_cast<std::uint64_t>(end) < oldEnd_ &&
-        oldEnd_ - static_cast<std::uint64_t>(end) < static_cast<std::uint64_t>(kLineBuffer)) {
-      DWORD rest = static_cast<DWORD>(oldEnd_ - static_cast<std::uint64_t>(end));
-      char blanks[kLineBuffer];
-      std::memset(blanks, ' ', rest);
-      if (rest >= 2) {
-        blanks[rest - 2] = '\r';
-        blanks[rest - 1] = '\n';
+    // write the old bytes are left as they are. Not knowing where the new
+    // content ends, or failing to write the blanks, counts as a failed
+    // write: the rest of the old line may be left behind it.
+    if (!writeFailed_) {
+      if (!plat::seekFile(file_, 0, plat::Seek::Current, &end) || end < 0) {
+        writeFailed_ = true;
+      } else if (static_cast<std::uint64_t>(end) < oldEnd_ &&
+                 oldEnd_ - static_cast<std::uint64_t>(end) <
+                     static_cast<std::uint64_t>(kLineBuffer)) {
+        DWORD rest = static_cast<DWORD>(oldEnd_ - static_cast<std::uint64_t>(end));
+        char blanks[kLineBuffer];
+        std::memset(blanks, ' ', rest);
+        if (rest >= 2) {
+          blanks[rest - 2] = '\r';
+          blanks[rest - 1] = '\n';
+        }
+        DWORD put = 0;
+        if (!plat::writeFile(file_, blanks, rest, &put) || put != rest) writeFailed_ = true;
       }
-      DWORD put = 0;
-      plat::writeFile(file_, blanks, rest, &put);
     }
   } else {
     flush();

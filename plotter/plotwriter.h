@@ -47,7 +47,7 @@ enum PlotText : UINT {
   PT_PS_CENTRE_PROC,        // the procedure "ct" that centres a string
   PT_PS_PAGE_SCALE,         // "%%Page: 1 1" "28.346 28.346 scale"
   PT_PS_LINE_WIDTH,         // "%.3f setlinewidth" "1 setlinejoin" "1 setlinecap"
-  PT_PS_ROTATE,             // "90 rotate"
+  PT_PS_ROTATE,             // "21.026 0 translate 90 rotate": the rotated page frame
   PT_PS_COLOUR,             // "%s setrgbcolor"
   PT_PS_SOLID,              // "[] 0 setdash"
   PT_PS_DASH6,              // six-element dash array
@@ -62,6 +62,8 @@ enum PlotText : UINT {
   PT_PS_FONT,               // "/Helvetica findfont" "%.3f scalefont" "setfont"
   PT_PS_MOVETO,             // "%.5f %.5f moveto"
   PT_PS_CENTRED_TEXT,       // "(%s) ct"
+  PT_PS_UPRIGHT = 350,      // "-90 rotate -21.026 0 translate": back from the rotated frame
+  PT_PS_BOUNDING_BOX_ROTATED,  // "%%BoundingBox: 0 0 596 842" "%%EndComments"
 
   PT_PS_PEN_COLOUR = 360,   // the RGB texts of pens 1 to 12, in order
 };
@@ -73,15 +75,27 @@ enum : int {
   PAGE_NO_SHOWPAGE = 2,  // the file has no "showpage" line; it is unchanged
 };
 
+// The dialect of an existing plot file as its first bytes show it:
+// PLOT_POSTSCRIPT for a file that begins with "%!" (as every PostScript page
+// does), PLOT_HPGL for any other, -1 for a file that cannot be read.
+int PlotFileDialect(const char* path);
+
 // A pen number limited to 1 to 12.
 int PlotPen(int pen);
+
+// Whether text of the character height `height` (cm) shows: a number that
+// the plot files' "%.3f" does not write as 0. Text of height 0 is
+// invisible, and PostScript cannot show or measure it (a singular font
+// matrix); the axis and the text block write no text then.
+bool TextHeightShows(double height);
 
 // `text` as the inside of a PostScript string: "(", ")" and "\" get a
 // backslash, so any text makes a valid string.
 std::string PostScriptText(const char* text);
 
 // One plot file, open during one job. Events write nothing for the WMF
-// dialect; write errors are not detected. The destructor closes the file.
+// dialect; a failed write is remembered (WriteFailed) for the caller to
+// report. The destructor closes the file.
 class PlotFile {
  public:
   PlotFile();
@@ -104,13 +118,22 @@ class PlotFile {
   int OpenPage(const char* path);
 
   bool IsOpen() const;
-  // Whether a write since the file was opened failed or was short.
+  // Whether a write since the file was opened failed or was short, so that
+  // the file does not hold all that was written to it. It keeps its value
+  // after Close (which writes what is pending) until the next Open.
   bool WriteFailed() const { return writeFailed_; }
   bool IsNew() const { return isNew_; }
   int Dialect() const { return dialect_; }
 
-  // The file header: HPGL always, PostScript only for a new file, and then
-  // "90 rotate" for a rotated plot. Uses hpgliw, rotate and speed.
+  // The file header: HPGL always, PostScript only for a new file. Uses
+  // hpgliw, rotate and speed. A rotated PostScript plot is drawn in the
+  // rotated page frame: turned by 90 degrees and moved by the width of the
+  // page, so that it lies on an upright A4 page (596 by 842 points, the
+  // bounding box of a new rotated file) as a landscape plot. An appended
+  // plot gets the frame its own `rotate` asks for, whatever the plot before
+  // it on the page used (the frame is read from the page when it is
+  // opened). Logo and text added later are drawn in the frame of the last
+  // plot.
   void WriteHeader(const PLOTLAYOUT& layout);
 
   // The trace preamble: pen and line type (HPGL); line width from the
@@ -149,7 +172,7 @@ class PlotFile {
   const char* PenColour(int pen) const;
 
  private:
-  static constexpr int kTextCount = 52;
+  static constexpr int kTextCount = 54;
   static constexpr int kTextSize = 160;
   bool loadTexts();
   const char* text(UINT id) const;
@@ -168,6 +191,7 @@ class PlotFile {
   std::size_t tailSize_ = 0;
   bool tailPending_ = false;
   bool positioned_ = false;           // at an old "showpage" line
+  bool pageRotated_ = false;          // the page ends in the rotated frame
   unsigned long long sincePositioned_ = 0;  // bytes written since
   bool writeFailed_ = false;
   unsigned long long oldEnd_ = 0;  // size of the file when it was opened

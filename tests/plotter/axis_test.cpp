@@ -263,7 +263,6 @@ TEST_F(AxisTest, TicksAndLabelsByUnitsLimitsAndIncrements) {
       {"window between ticks", UNITS_PPM, 9, 1, 10, 1, 1, 0, 0, {}, 0},
       {"tick increment 0", UNITS_PPM, 100, -100, 0, 5, 1, 0, 0, {}, 0},
       {"tick increment not a number", UNITS_PPM, 100, -100, nan, 5, 1, 0, 0, {}, 0},
-      {"too many ticks", UNITS_PPM, 100, -100, 1e-5f, 5, 1, 0, 0, {}, 0},
       {"equal limits", UNITS_PPM, 50, 50, 10, 5, 1, 0, 0, {}, 0},
   };
   for (const Case& c : cases) {
@@ -291,6 +290,41 @@ TEST_F(AxisTest, TicksAndLabelsByUnitsLimitsAndIncrements) {
       }
     }
   }
+}
+
+TEST_F(AxisTest, TooManyTicksTakeACoarserIncrement) {
+  // The increment grows through its multiples by 1, 2, 4, 5 of each decade
+  // until at most 10000 ticks fit; labels stay every 5 ticks.
+  struct Case {
+    const char* name;
+    float F1, F2, tick, drawn;
+    std::size_t ticks;
+    const char* first;  // the first label and the last
+    const char* last;
+  } cases[] = {
+      {"exactly the limit", 0, 9999, 1, 1, 10000, "0", "9995"},
+      {"one tick too many", 0, 10000, 1, 2, 5001, "0", "10000"},
+      {"fine increment, wide window", 100, -100, 0.01f, 0.04f, 5001, "-100", "100"},
+      {"tiny increment", 100, -100, 1e-30f, 0.04f, 5001, "-100", "100"},
+      {"a million Hz in Hz", 1e6f, 0, 1, 200, 5001, "0", "1000000"},
+      {"negative increment", 100, -100, -0.01f, 0.04f, 5001, "-100", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AXISPAR a = defaultAxis();
+    a.tickincrement = c.tick;
+    EXPECT_FLOAT_EQ(c.drawn, AxisTickIncrement(c.tick, c.F1, c.F2));
+    Drawn d = drawn(PLOT_POSTSCRIPT, a, c.F1, c.F2);
+    ASSERT_EQ(c.ticks + 1, d.lines.size());
+    d.labels.pop_back();  // the legend
+    ASSERT_EQ((c.ticks + 4) / 5, d.labels.size());
+    EXPECT_EQ(c.first, d.labels.front().text);
+    EXPECT_EQ(c.last, d.labels.back().text);
+  }
+  // No ticks at all: nothing to enlarge.
+  EXPECT_EQ(0, AxisTickIncrement(0, 100, -100));
+  EXPECT_EQ(0, AxisTickIncrement(1, 5, 5));
+  EXPECT_EQ(0, AxisTickIncrement(1, std::numeric_limits<float>::infinity(), 0));
 }
 
 TEST_F(AxisTest, TextsInPostScriptStringsAreEscaped) {
@@ -324,7 +358,8 @@ TEST_F(AxisTest, LegendWithoutTerminatorIsCutAtItsBuffer) {
 }
 
 TEST_F(AxisTest, InvisibleCharacterHeightWritesNoTexts) {
-  for (float height : {0.0f, 0.0001f, -0.0004f}) {
+  for (float height : {0.0f, 0.0001f, -0.0004f, std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()}) {
     SCOPED_TRACE(height);
     AXISPAR a = defaultAxis();
     a.labelheight = height;

@@ -4,9 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "oracle.h"
 #include "plotter/decorate.h"
+#include "plotter/layout.h"
+#include "plotter/plotwriter.h"
+#include "support/faults.h"
 #include "support/files.h"
 
 namespace {
@@ -55,6 +60,28 @@ TEST(PostScriptText, LinesAreSpacedAndEscaped) {
   EXPECT_EQ(count(out, "showpage"), 1);
 }
 
+TEST(PostScriptText, SizeThatShowsAsZeroWritesNoText) {
+  // "0.000 scalefont" would make the page invalid; the axis writes no
+  // labels of such a height either.
+  qtest::TempDir dir;
+  std::string ps = dir.file("plot.ps"), txt = dir.file("note.txt");
+  qtest::writeBytes(txt, "first line\r\n");
+  for (float size : {0.0f, 0.0004f, -0.0004f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(size);
+    qtest::writeBytes(ps, kPage);
+    ASSERT_EQ(InsertText(ps.c_str(), txt.c_str(), 2, 20, size), 0);
+    EXPECT_EQ(kPage, qtest::readBytes(ps));
+    EXPECT_TRUE(plottest::ghostscriptAccepts(ps));
+    // The files are checked as for any size.
+    EXPECT_EQ(InsertText(ps.c_str(), dir.file("missing.txt").c_str(), 2, 20, size), 56);
+  }
+  // The smallest size that shows is written.
+  qtest::writeBytes(ps, kPage);
+  ASSERT_EQ(InsertText(ps.c_str(), txt.c_str(), 2, 20, 0.0005f), 0);
+  EXPECT_NE(qtest::readBytes(ps).find(" 0.001 scalefont\r\n"), std::string::npos);
+  EXPECT_TRUE(plottest::ghostscriptAccepts(ps));
+}
+
 TEST(PostScriptDecoration, LinesAfterTheShowpageLineStay) {
   qtest::TempDir dir;
   std::string ps = dir.file("plot.ps");
@@ -79,6 +106,70 @@ TEST(PostScriptDecoration, RefusalsLeaveTheFileAlone) {
   EXPECT_EQ(InsertText(ps.c_str(), dir.file("missing.txt").c_str(), 1, 1, 1), 56);
   EXPECT_EQ(InsertLogo(nullptr, 1, 1, 1), 56);
   EXPECT_FALSE(qtest::fileExists(dir.file("missing.ps")));
+
+  // Places that are not numbers would write "nan" into the page.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  qtest::writeBytes(ps, kPage);
+  EXPECT_EQ(InsertLogo(ps.c_str(), nan, 1, 1), 56);
+  EXPECT_EQ(InsertLogo(ps.c_str(), 1, inf, 1), 56);
+  EXPECT_EQ(InsertLogo(ps.c_str(), 1, 1, nan), 56);
+  EXPECT_EQ(InsertText(ps.c_str(), txt.c_str(), nan, 1, 1), 56);
+  EXPECT_EQ(InsertText(ps.c_str(), txt.c_str(), 1, -inf, 1), 56);
+  EXPECT_EQ(qtest::readBytes(ps), kPage);
+}
+
+TEST(PostScriptDecoration, OnlyAPostScriptPlotIsDecorated) {
+  // The commands act on the last plot's file, and only when that plot was
+  // written as PostScript: an HPGL plot (or none yet) gives 56.
+  qtest::TempDir dir;
+  std::string ps = dir.file("plot.ps"), hpgl = dir.file("plot.plt"), txt = dir.file("note.txt");
+  const std::string plotter = "IN;IP0,0,402,402;SC,0.0,1.0,0.0,1.0;RO0;VS10;";
+  qtest::writeBytes(ps, kPage);
+  qtest::writeBytes(hpgl, plotter);
+  qtest::writeBytes(txt, "x\r\n");
+  LAYOUT work, placement;
+  SetLayoutDefaults(&work);
+  SetLayoutDefaults(&placement);
+  std::snprintf(placement.plot.textpath, sizeof placement.plot.textpath, "%s", txt.c_str());
+  struct Case {
+    const char* name;
+    const std::string* file;
+    int dialect;
+    int result;
+  } cases[] = {{"HPGL", &hpgl, PLOT_HPGL, 56},
+               {"not written, as before any plot", &ps, PLOT_HPGL, 56},
+               {"WMF", &ps, PLOT_WMF, 56},
+               {"PostScript", &ps, PLOT_POSTSCRIPT, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::snprintf(work.plot.outputpath, sizeof work.plot.outputpath, "%s", c.file->c_str());
+    work.plot.outputformat = c.dialect;
+    const std::string before = qtest::readBytes(*c.file);
+    EXPECT_EQ(c.result, AddLogo(work.plot, placement.plot));
+    EXPECT_EQ(c.result, AddText(work.plot, placement.plot));
+    if (c.result != 0) {
+      EXPECT_EQ(before, qtest::readBytes(*c.file));
+    } else {
+      std::string out = qtest::readBytes(*c.file);
+      EXPECT_EQ(count(out, "gsave"), 1);
+      EXPECT_EQ(count(out, "(x)show"), 1);
+      EXPECT_EQ(count(out, "showpage"), 1);
+    }
+  }
+}
+
+TEST(PostScriptDecoration, FailedWriteIsNotReportedAsDone) {
+  qtest::TempDir dir;
+  std::string ps = dir.file("plot.ps"), txt = dir.file("note.txt");
+  qtest::writeBytes(txt, "x\r\n");
+  for (int text = 0; text < 2; ++text) {
+    SCOPED_TRACE(text ? "text" : "logo");
+    qtest::writeBytes(ps, kPage);
+    qtest::FaultPlan plan(qtest::kFaultWrite, 1);
+    EXPECT_EQ(text ? InsertText(ps.c_str(), txt.c_str(), 1, 1, 1) : InsertLogo(ps.c_str(), 1, 1, 1), 56);
+    EXPECT_TRUE(plan.fired());
+  }
 }
 
 }  // namespace

@@ -29,4 +29,16 @@ namespace plottest {
 // no folder is named and `required`, or when the copy cannot be written.
 ::testing::AssertionResult keepPlotFile(const std::string& path, bool required);
 
+// Whether ghostscriptDrawing measures here. Under Wine it does not: the file
+// is kept instead (ghostscriptAccepts), and the check after the run finds it
+// equal to the native build's file, which the native run measured.
+bool measuresDrawings();
+
+// The bounding box in points ({llx, lly, urx, ury}) of what Ghostscript
+// draws for the PostScript file `path`, measured on a sheet that reaches
+// far beyond the page on every side, so that marks beside the page count
+// too. Fails when Ghostscript cannot be run here, rejects the file or draws
+// nothing.
+::testing::AssertionResult ghostscriptDrawing(const std::string& path, double box[4]);
+
 }  // namespace plottest

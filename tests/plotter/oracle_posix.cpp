@@ -81,4 +81,28 @@ bool haveHp2xx() {
   return ::testing::AssertionSuccess();
 }
 
+bool measuresDrawings() { return true; }
+
+::testing::AssertionResult ghostscriptDrawing(const std::string& path, double box[4]) {
+  if (!haveGhostscript()) return missing("Ghostscript");
+  // The page origin 1000 points inside a sheet of 3000 by 3000 points.
+  const double margin = 1000;
+  std::string log = path + ".bbox.log";
+  int status = run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox -dDEVICEWIDTHPOINTS=3000 "
+                   "-dDEVICEHEIGHTPOINTS=3000 -dFIXEDMEDIA -c '1000 1000 translate' -f " +
+                       quoted(path),
+                   log);
+  std::string out = qtest::readBytes(log);
+  std::remove(log.c_str());
+  std::size_t at = out.find("%%HiResBoundingBox:");
+  double b[4] = {0, 0, 0, 0};
+  if (status != 0 || contains(out, "Error") || at == std::string::npos ||
+      std::sscanf(out.c_str() + at + 19, "%lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]) != 4)
+    return ::testing::AssertionFailure() << "Ghostscript cannot measure " << path << ":\n" << out;
+  if (b[2] <= b[0] || b[3] <= b[1])
+    return ::testing::AssertionFailure() << "Ghostscript draws nothing for " << path;
+  for (int i = 0; i < 4; ++i) box[i] = b[i] - margin;
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace plottest

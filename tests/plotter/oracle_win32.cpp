@@ -8,4 +8,10 @@ namespace plottest {
 
 ::testing::AssertionResult hp2xxAccepts(const std::string& path) { return keepPlotFile(path, true); }
 
+bool measuresDrawings() { return false; }
+
+::testing::AssertionResult ghostscriptDrawing(const std::string&, double*) {
+  return ::testing::AssertionFailure() << "Ghostscript is not run on this platform";
+}
+
 }  // namespace plottest

@@ -11,11 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "oracle.h"
+#include "plotter/decorate.h"
 #include "plotter/layout.h"
 #include "plotter/plotjob.h"
 #include "spectrum/spectrum.h"
@@ -239,6 +243,7 @@ TEST_F(PlotJobTest, LoadingFailureGives56AfterTheLoadersMessage) {
   setText(state_.single.spectrum, kLayoutName, dir_.file("missing.dat"));
   EXPECT_EQ(PLOTJOB_FAILED, RunPlotJob(state_, spectrum_));
   EXPECT_EQ(1u, ui_.boxes().size());
+  EXPECT_EQ(1, state_.loadfailed) << "the caller need not report it again";
   EXPECT_FALSE(qtest::fileExists(out));
 
   // An empty spectrum name loads nothing and shows nothing.
@@ -246,6 +251,13 @@ TEST_F(PlotJobTest, LoadingFailureGives56AfterTheLoadersMessage) {
   state_.single.spectrum[0] = 0;
   EXPECT_EQ(PLOTJOB_FAILED, RunPlotJob(state_, spectrum_));
   EXPECT_TRUE(ui_.boxes().empty());
+  EXPECT_EQ(0, state_.loadfailed) << "nothing was shown";
+
+  // A failure after loading is the caller's to report.
+  setText(state_.single.spectrum, kLayoutName, writeQuintar("z.dat", 100, 400, 0, {0, 0, 0, 0}));
+  state_.loadfailed = 1;
+  EXPECT_EQ(PLOTJOB_FAILED, RunPlotJob(state_, spectrum_));
+  EXPECT_EQ(0, state_.loadfailed);
 }
 
 TEST_F(PlotJobTest, PostScriptFileWithoutShowpageIsLeftAlone) {
@@ -850,6 +862,61 @@ TEST_F(PlotJobFiles, ZeroTickAndLabelIncrementsInTheManualWindow) {
   EXPECT_TRUE(accepted(out, PLOT_POSTSCRIPT));
 }
 
+TEST_F(PlotJobFiles, RotatedPageWithLogoAndTextLiesOnThePage) {
+  // The plot 22 cm wide, the logo and the text at their places of the
+  // default layout (24 cm from the plot's left edge): upright on a
+  // landscape A4 page, rotated on an upright one (as the file declares).
+  state_.single.trace.CX = 22;
+  state_.single.plot.append = 0;
+  const std::string note = dir_.file("note.txt");
+  qtest::writeBytes(note, "Menthol, 1H\r\n500 MHz\r\n");
+  const PLOTLAYOUT& p = state_.single.plot;
+  for (int rotate : {0, 1}) {
+    SCOPED_TRACE(rotate ? "rotated" : "upright");
+    state_.single.plot.rotate = rotate;
+    std::string out = prepare(state_.single, PLOT_POSTSCRIPT);
+    ASSERT_EQ(0, RunPlotJob(state_, spectrum_));
+    ASSERT_EQ(0, InsertLogo(out.c_str(), p.logox, p.logoy, p.logoheight));
+    ASSERT_EQ(0, InsertText(out.c_str(), note.c_str(), p.textx, p.texty, p.textsize));
+    std::string ps = qtest::readBytes(out);
+    EXPECT_NE(std::string::npos,
+              ps.find(rotate ? "%%BoundingBox: 0 0 596 842\r\n" : "%%BoundingBox: 0 0 842 596\r\n"));
+    EXPECT_TRUE(accepted(out, PLOT_POSTSCRIPT));
+    if (!plottest::measuresDrawings()) continue;
+    double box[4];
+    ASSERT_TRUE(plottest::ghostscriptDrawing(out, box));
+    const double width = rotate ? 596 : 842, height = rotate ? 842 : 596;
+    EXPECT_GE(box[0], 0);
+    EXPECT_GE(box[1], 0);
+    EXPECT_LE(box[2], width);
+    EXPECT_LE(box[3], height);
+    // Logo and text reach beyond the plot's right end (23 cm), along the
+    // plot's x axis: up the upright page when rotated.
+    EXPECT_GT(rotate ? box[3] : box[2], 24 * 28.346);
+  }
+}
+
+TEST_F(PlotJobFiles, TooFineTickIncrementIsNotedInTheState) {
+  // 4 ppm in steps of 0.0001 would be 40001 ticks: 0.0005 gives 8001.
+  struct Case {
+    float tick;
+    int suppress;
+    float noted;
+  } cases[] = {{0.0001f, 0, 0.0005f}, {1, 0, 0}, {0.0001f, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tick) + (c.suppress ? ", no axis" : ""));
+    state_.single.axis.tickincrement = c.tick;
+    state_.single.axis.suppress = c.suppress;
+    state_.tickenlarged = 42;
+    std::string out = prepare(state_.single, PLOT_POSTSCRIPT);
+    ASSERT_EQ(0, RunPlotJob(state_, spectrum_));
+    EXPECT_FLOAT_EQ(c.noted, state_.tickenlarged);
+    EXPECT_EQ(c.tick, state_.work.axis.tickincrement) << "the working copy keeps the layout's";
+    EXPECT_EQ(0, state_.loadfailed);
+    EXPECT_TRUE(accepted(out, PLOT_POSTSCRIPT));
+  }
+}
+
 TEST_F(PlotJobFiles, WmfCreatesAnEmptyFile) {
   std::string out = prepare(state_.single, PLOT_WMF);
   ASSERT_EQ(0, RunPlotJob(state_, spectrum_));
@@ -857,28 +924,229 @@ TEST_F(PlotJobFiles, WmfCreatesAnEmptyFile) {
   EXPECT_EQ("", qtest::readBytes(out));
 }
 
-TEST_F(PlotJobFiles, FailingOperationsGiveAResultAndNoCrash) {
-  // Every file, heap and memory operation of the job in turn fails.
-  int calls = 0;
-  {
-    std::string out = prepare(state_.single, PLOT_HPGL);
-    qtest::FaultPlan counter(qtest::kFaultAll, 0);
-    ASSERT_EQ(0, RunPlotJob(state_, spectrum_));
-    calls = counter.calls();
+// ---- failing system operations ----------------------------------------------------------
+
+// The file, heap and memory operations of a job as the platform sees them,
+// each with its kind and, for file operations, its file. Installed over a
+// fault plan's operations, so that it records the failing one as well and
+// counts as the plan does.
+class OperationLog {
+ public:
+  struct Entry {
+    std::string kind, file;
+  };
+
+  OperationLog() : under_(plat::ops()) {
+    current_ = this;
+    plat::Ops& o = plat::ops();
+    o.openFile = [](const char* p, plat::Access a, plat::Share s, plat::Disposition d) {
+      current_->add("open", p);
+      HANDLE h = current_->under_.openFile(p, a, s, d);
+      if (h != INVALID_HANDLE_VALUE) current_->names_[h] = p;
+      return h;
+    };
+    o.readFile = [](HANDLE f, void* b, DWORD n, DWORD* got) {
+      current_->add("read", current_->nameOf(f));
+      return current_->under_.readFile(f, b, n, got);
+    };
+    o.writeFile = [](HANDLE f, const void* b, DWORD n, DWORD* put) {
+      current_->add("write", current_->nameOf(f));
+      return current_->under_.writeFile(f, b, n, put);
+    };
+    o.seekFile = [](HANDLE f, std::int64_t at, plat::Seek from, std::int64_t* pos) {
+      current_->add("seek", current_->nameOf(f));
+      return current_->under_.seekFile(f, at, from, pos);
+    };
+    o.fileSize = [](HANDLE f, std::uint64_t* size) {
+      current_->add("size", current_->nameOf(f));
+      return current_->under_.fileSize(f, size);
+    };
+    o.heapAlloc = [](std::size_t n) {
+      current_->add("heap", "");
+      return current_->under_.heapAlloc(n);
+    };
+    o.memAlloc = [](std::size_t n) {
+      current_->add("memory", "");
+      return current_->under_.memAlloc(n);
+    };
+    o.memReAlloc = [](HGLOBAL h, std::size_t n) {
+      current_->add("memory", "");
+      return current_->under_.memReAlloc(h, n);
+    };
+    o.getProfileString = [](const char* s, const char* k, const char* f, char* b, DWORD n, const char* file) {
+      current_->add("profile", file ? file : "");
+      return current_->under_.getProfileString(s, k, f, b, n, file);
+    };
+    o.writeProfileString = [](const char* s, const char* k, const char* v, const char* file) {
+      current_->add("profile", file ? file : "");
+      return current_->under_.writeProfileString(s, k, v, file);
+    };
+    o.findFirst = [](const char* pattern, plat::FindData* d) {
+      current_->add("find", pattern);
+      return current_->under_.findFirst(pattern, d);
+    };
   }
-  ASSERT_GT(calls, 3);
-  for (int n = 1; n <= calls; ++n) {
-    SCOPED_TRACE("failing operation " + std::to_string(n));
-    std::string out = prepare(state_.single, PLOT_HPGL);
-    int result = -1;
+  ~OperationLog() {
+    plat::ops() = under_;
+    current_ = nullptr;
+  }
+  OperationLog(const OperationLog&) = delete;
+  OperationLog& operator=(const OperationLog&) = delete;
+
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  void add(const char* kind, const std::string& file) { entries_.push_back({kind, file}); }
+  std::string nameOf(HANDLE h) const {
+    auto at = names_.find(h);
+    return at == names_.end() ? "" : at->second;
+  }
+
+  static OperationLog* current_;
+  plat::Ops under_;
+  std::vector<Entry> entries_;
+  std::map<HANDLE, std::string> names_;
+};
+OperationLog* OperationLog::current_ = nullptr;
+
+// What a failing operation belongs to, and what the job must then give.
+enum class Stage { Check, OtherFormats, OwnFormat, Parameters, Memory, Intensities, Output };
+
+struct StageResult {
+  Stage stage;
+  const char* name;
+  int result;
+  const char* reason;  // the reason line of the loader's error box; null: no box
+};
+
+const StageResult kStageResults[] = {
+    {Stage::Check, "the loader's check that the data file opens", 56, "Access denied!"},
+    {Stage::OtherFormats, "detection probing for other formats", 0, nullptr},
+    {Stage::OwnFormat, "detection of the data file's own format", 56, "Unrecognized file format!"},
+    {Stage::Parameters, "the reader's parameters", 56, "Could not find parameter!"},
+    {Stage::Memory, "the spectrum's arrays", 56, "Cannot allocate memory!"},
+    {Stage::Intensities, "the reader's intensities", 56, "Error reading data!"},
+    {Stage::Output, "the plot file", 56, nullptr},
+};
+
+// The stage of every operation of an undisturbed job. The loader opens the
+// data file to check it, detection then tries the formats in turn and ends
+// with the file's own, and the reader opens it once for the parameters and
+// once for the intensities; so of the opens of the data file the first is
+// the check and the last three are the file's own format, the parameters
+// and the intensities. An operation belongs to the open before it. From the
+// opening of the output file on, every operation is the plot file's.
+std::vector<Stage> stagesOf(const std::vector<OperationLog::Entry>& log, const std::string& data,
+                            const std::string& output) {
+  int opens = 0;
+  for (const auto& e : log) opens += e.kind == "open" && e.file == data;
+  std::vector<Stage> stages;
+  int open = 0;
+  bool output_ = false;
+  for (const auto& e : log) {
+    if (e.kind == "open" && e.file == output) output_ = true;
+    if (e.kind == "open" && e.file == data) ++open;
+    Stage s = Stage::OtherFormats;
+    if (output_)
+      s = Stage::Output;
+    else if (e.kind == "memory")
+      s = Stage::Memory;
+    else if (e.file != data)
+      s = Stage::OtherFormats;
+    else if (open == 1)
+      s = Stage::Check;
+    else if (open == opens - 2)
+      s = Stage::OwnFormat;
+    else if (open == opens - 1)
+      s = Stage::Parameters;
+    else if (open == opens)
+      s = Stage::Intensities;
+    stages.push_back(s);
+  }
+  return stages;
+}
+
+TEST_F(PlotJobFiles, EachFailingOperationGivesItsResultAndMessage) {
+  // Every file, heap and memory operation of the job fails in turn, in a
+  // new HPGL file and in a PostScript page appended to.
+  const std::string page = std::string(kPsHeader) + kPsPlot + "%%EOF\r\n";
+  struct Case {
+    const char* name;
+    int dialect;
+    const std::string* old;  // the output file before the job, or none
+  } cases[] = {{"HPGL, new file", PLOT_HPGL, nullptr},
+               {"PostScript, appended to a page", PLOT_POSTSCRIPT, &page}};
+  const std::string data = state_.single.spectrum;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = prepare(state_.single, c.dialect);
+    auto reset = [&] {
+      std::remove(out.c_str());
+      if (c.old) qtest::writeBytes(out, *c.old);
+    };
+    auto job = [&] {
+      PLOTJOBSTATE state;
+      state.single = state_.single;
+      Spectrum fresh;
+      return RunPlotJob(state, fresh);
+    };
+
+    reset();
+    std::vector<OperationLog::Entry> clean;
     {
-      qtest::FaultPlan plan(qtest::kFaultAll, n);
-      result = RunPlotJob(state_, spectrum_);
+      qtest::FaultPlan counter(qtest::kFaultAll, 0);
+      OperationLog log;
+      ASSERT_EQ(0, job());
+      clean = log.entries();
+      ASSERT_EQ(static_cast<std::size_t>(counter.calls()), clean.size());
     }
-    EXPECT_TRUE(result == 0 || result == PLOTJOB_FAILED) << result;
-    if (result == 0) {
-      EXPECT_TRUE(qtest::fileExists(out));
+    const std::string done = qtest::readBytes(out);
+    const std::vector<Stage> stages = stagesOf(clean, data, out);
+    std::size_t firstWrite = 0;
+    while (firstWrite < clean.size() && clean[firstWrite].kind != "write") ++firstWrite;
+    ASSERT_LT(firstWrite, clean.size());
+    std::set<Stage> seen;
+
+    for (std::size_t n = 1; n <= clean.size(); ++n) {
+      const OperationLog::Entry& op = clean[n - 1];
+      const StageResult* expected = nullptr;
+      for (const StageResult& r : kStageResults)
+        if (r.stage == stages[n - 1]) expected = &r;
+      SCOPED_TRACE("failing operation " + std::to_string(n) + ": " + op.kind + " " + op.file + " (" +
+                   expected->name + ")");
+      seen.insert(expected->stage);
+      reset();
+      ui_.clear();
+      int result = -1;
+      {
+        qtest::FaultPlan plan(qtest::kFaultAll, static_cast<int>(n));
+        OperationLog log;
+        result = job();
+        ASSERT_TRUE(plan.fired());
+        ASSERT_EQ(op.kind, log.entries()[n - 1].kind);
+      }
+      EXPECT_EQ(expected->result, result);
+      if (expected->reason) {
+        ASSERT_FALSE(ui_.boxes().empty());
+        std::vector<std::string> box = ui_.boxes().back().lines();
+        ASSERT_EQ(3u, box.size());
+        EXPECT_EQ("Cannot open the specified NMR data file!", box[1]);
+        EXPECT_EQ(expected->reason, box[2]);
+      } else {
+        EXPECT_TRUE(ui_.boxes().empty()) << ui_.boxes().front().text;
+      }
+      if (result == 0) {
+        EXPECT_EQ(done, qtest::readBytes(out)) << "a complete plot";
+      } else if (n - 1 < firstWrite) {
+        // Failures before the first write leave the output as it was.
+        EXPECT_EQ(c.old != nullptr, qtest::fileExists(out));
+        if (c.old) {
+          EXPECT_EQ(*c.old, qtest::readBytes(out));
+        }
+      }
     }
+    // Every stage took part.
+    EXPECT_EQ(std::size(kStageResults), seen.size());
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "oracle.h"
 #include "plotter/axis.h"
@@ -126,8 +127,11 @@ TEST_F(PlotWriterTest, PostScriptHeaderOfANewFile) {
   LAYOUT l = defaults(PLOT_POSTSCRIPT);
   EXPECT_EQ(visible(kPsHeader),
             visible(written(PLOT_POSTSCRIPT, [&](PlotFile& f) { f.WriteHeader(l.plot); })));
+  // Rotated: an upright A4 page, the plot turned onto it.
   l.plot.rotate = 1;
-  EXPECT_EQ(visible(std::string(kPsHeader) + "90 rotate\r\n"),
+  std::string rotated = kPsHeader;
+  rotated.replace(rotated.find("0 0 842 596"), 11, "0 0 596 842");
+  EXPECT_EQ(visible(rotated + "21.026 0 translate 90 rotate\r\n"),
             visible(written(PLOT_POSTSCRIPT, [&](PlotFile& f) { f.WriteHeader(l.plot); })));
 }
 
@@ -314,11 +318,50 @@ TEST_F(PlotWriterTest, PostScriptAppendReplacesTheShowpageLine) {
   std::string kept = first.substr(0, first.size() - 10);
   EXPECT_EQ(kept, both.substr(0, kept.size()));
   // Not new: no header, but the rotation and the trace preamble follow.
-  EXPECT_EQ(0u, both.find("90 rotate\r\n0.176 setlinewidth\r\n", kept.size()) - kept.size());
+  EXPECT_EQ(0u, both.find("21.026 0 translate 90 rotate\r\n0.176 setlinewidth\r\n", kept.size()) -
+                    kept.size());
   EXPECT_EQ(1u, count(both, "%!PS-Adobe"));
   EXPECT_EQ(1u, count(both, "showpage"));
   EXPECT_EQ(both.size() - 10, both.rfind("showpage\r\n"));
   EXPECT_TRUE(accepted(path, PLOT_POSTSCRIPT));
+}
+
+TEST_F(PlotWriterTest, AppendedPlotGetsTheFrameItsRotationAsksFor) {
+  // The page frame that the plots before leave in force, and what the
+  // appended plot writes to get into its own.
+  const std::string turn = "21.026 0 translate 90 rotate\r\n";
+  const std::string back = "-90 rotate -21.026 0 translate\r\n";
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // `rotate` of the plots already on the page
+    int rotate;
+    std::string expected;
+  } cases[] = {
+      {"upright after upright", {0}, 0, ""},
+      {"rotated after upright", {0}, 1, turn},
+      {"rotated after rotated", {1}, 1, ""},
+      {"upright after rotated", {1}, 0, back},
+      {"rotated after rotated and upright", {1, 0}, 1, turn},
+      {"upright after upright and rotated", {0, 1}, 0, back},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = fresh("ps");
+    LAYOUT l = defaults(PLOT_POSTSCRIPT);
+    for (int r : c.before) {
+      l.plot.rotate = r;
+      ASSERT_EQ(0, plot(path, l));
+    }
+    std::string kept = qtest::readBytes(path);
+    kept.resize(kept.size() - 10);
+    l.plot.rotate = c.rotate;
+    ASSERT_EQ(0, plot(path, l));
+    std::string all = qtest::readBytes(path);
+    ASSERT_EQ(0, all.compare(0, kept.size(), kept));
+    const std::string next = c.expected + "0.176 setlinewidth\r\n";
+    EXPECT_EQ(visible(next), visible(all.substr(kept.size(), next.size())));
+    EXPECT_TRUE(accepted(path, PLOT_POSTSCRIPT));
+  }
 }
 
 TEST_F(PlotWriterTest, PostScriptAppendInsertsBeforeAShowpageLineThatIsNotTheLast) {
@@ -485,7 +528,7 @@ TEST_F(PlotWriterTest, SystemFailuresWhileOpening) {
   }
 }
 
-TEST_F(PlotWriterTest, FailedWritesAreNotReportedAndLeaveTheOldBytes) {
+TEST_F(PlotWriterTest, FailedWritesAreRememberedAndLeaveTheOldBytes) {
   std::string path = fresh("ps");
   const std::string old = "%!PS\r\nshowpage % " + std::string(100, 'c') + "\r\n%%EOF\r\n";
   qtest::writeBytes(path, old);
@@ -498,8 +541,12 @@ TEST_F(PlotWriterTest, FailedWritesAreNotReportedAndLeaveTheOldBytes) {
     EXPECT_TRUE(plan.fired());
   }
   EXPECT_FALSE(f.IsOpen());
+  EXPECT_TRUE(f.WriteFailed()) << "known after closing, for the caller to report";
   EXPECT_EQ(old, qtest::readBytes(path));
   EXPECT_TRUE(ui_.boxes().empty());
+  // The next file starts afresh.
+  ASSERT_EQ(0, f.Open(fresh("ps").c_str(), 0, PLOT_POSTSCRIPT));
+  EXPECT_FALSE(f.WriteFailed());
 }
 
 TEST_F(PlotWriterTest, OpenPageForAdditions) {
@@ -522,6 +569,27 @@ TEST_F(PlotWriterTest, OpenPageForAdditions) {
   f.Close();
   EXPECT_EQ(visible("%!PS\r\n1.00000 2.00000 moveto\r\nshowpage\r\n%%EOF\r\n"),
             visible(qtest::readBytes(page)));
+}
+
+TEST_F(PlotWriterTest, DialectOfAnExistingFile) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // null: no such file
+    int dialect;
+  } cases[] = {{"PostScript page", "%!PS-Adobe-3.0\r\n", PLOT_POSTSCRIPT},
+               {"bare PostScript", "%!\n", PLOT_POSTSCRIPT},
+               {"HPGL", "IN;IP0,0,402,402;", PLOT_HPGL},
+               {"a comment line", "% not a page\r\n", PLOT_HPGL},
+               {"empty", "", PLOT_HPGL},
+               {"missing", nullptr, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = fresh();
+    if (c.bytes) qtest::writeBytes(path, c.bytes);
+    EXPECT_EQ(c.dialect, PlotFileDialect(path.c_str()));
+  }
+  EXPECT_EQ(-1, PlotFileDialect(nullptr));
+  EXPECT_EQ(-1, PlotFileDialect(dir_.path().c_str())) << "a folder";
 }
 
 TEST(PlotWriterText, PostScriptStringsEscapeParenthesesAndBackslashes) {

@@ -1,0 +1,306 @@
+// The quintar tool as a user meets it: run as a program beside the test
+// program, its output, error output and exit status.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "oracle.h"
+#include "support/files.h"
+#include "text.h"
+
+namespace {
+
+using plottest::count;
+
+std::string shellQuoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// `quintar` beside the test program; a.dat and b.dat two small spectra.
+class QuintarCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) GTEST_SKIP() << "the test program's folder is unknown";
+    self[n] = 0;
+    std::string folder(self);
+    tool_ = folder.substr(0, folder.rfind('/')) + "/quintar";
+    if (access(tool_.c_str(), X_OK) != 0) GTEST_SKIP() << "quintar is not built beside the tests";
+    a_ = dir_.file("a.dat");
+    b_ = dir_.file("b.dat");
+    // 4 points at 4 .. 1 ppm (100 MHz): A reaches 10, B 20.
+    qtest::writeBytes(a_, "4\n100\n100\n400\n0\n0\n10\n2\n1\n");
+    qtest::writeBytes(b_, "4\n100\n100\n400\n0\n5\n20\n3\n1\n");
+  }
+
+  // Runs quintar with `arguments`; the exit status, with the output in
+  // out_ and the error output in err_.
+  int run(const std::vector<std::string>& arguments) {
+    std::string command = shellQuoted(tool_);
+    for (const std::string& a : arguments) command += " " + shellQuoted(a);
+    std::string out = dir_.file("stdout.txt"), log = dir_.file("stderr.txt");
+    command += " >" + shellQuoted(out) + " 2>" + shellQuoted(log) + " </dev/null";
+    int status = std::system(command.c_str());
+    out_ = qtest::readBytes(out);
+    err_ = qtest::readBytes(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  qtest::TempDir dir_;
+  std::string tool_, a_, b_, out_, err_;
+};
+
+TEST_F(QuintarCommand, SeveralSpectraShareOnePageAndTheAbsoluteScale) {
+  std::string out = dir_.file("two.ps");
+  ASSERT_EQ(0, run({"plot", a_, b_, "-o", out, "--format", "ps", "--set", "absolute=1", "--set",
+                    "F1=4", "--set", "F2=0", "--set", "CX=8"}))
+      << err_;
+  std::string ps = qtest::readBytes(out);
+  EXPECT_EQ(1u, count(ps, "showpage"));
+  EXPECT_EQ(1u, count(ps, "%!PS-Adobe-3.0"));
+  EXPECT_EQ(2u, count(ps, "/Helvetica findfont"));
+  // B on A's scale (1.2 cm per unit): its first point 5 is at 11 cm.
+  EXPECT_NE(std::string::npos, ps.find("newpath\r\n1.00000 5.00000 moveto\r\n"));
+  EXPECT_NE(std::string::npos, ps.find("newpath\r\n1.00000 11.00000 moveto\r\n"));
+  EXPECT_TRUE(plottest::ghostscriptAccepts(out));
+
+  // Without the absolute mode each plot takes its own scale (0.6 for B).
+  std::string own = dir_.file("own.ps");
+  ASSERT_EQ(0, run({"plot", a_, b_, "-o", own, "--format", "ps", "--set", "F1=4", "--set", "F2=0"}));
+  EXPECT_NE(std::string::npos, qtest::readBytes(own).find(" 8.00000 moveto\r\n"));
+}
+
+TEST_F(QuintarCommand, LayoutFileSettingsAndFormat) {
+  std::string layout = dir_.file("layout.ini");
+  qtest::writeBytes(layout, "[SINGLE]\r\nF1=4\r\nF2=0\r\noutputformat=1\r\npen=3\r\nlegend=shift\r\n");
+  std::string out = dir_.file("plot.ps");
+  ASSERT_EQ(0, run({"plot", a_, "-o", out, "--layout", layout, "--set", "Legend=[ppm] (CDCl3)"})) << err_;
+  std::string ps = qtest::readBytes(out);
+  EXPECT_NE(std::string::npos, ps.find("0 1 0 setrgbcolor\r\n")) << "pen 3 from the layout file";
+  // The window 4 .. 0 ppm from the file: 4 points 5.5 cm apart from x = 1.
+  EXPECT_NE(std::string::npos, ps.find("newpath\r\n1.00000 5.00000 moveto\r\n6.50000 "));
+  EXPECT_NE(std::string::npos, ps.find("([ppm] \\(CDCl3\\)) ct\r\n"));
+  EXPECT_TRUE(plottest::ghostscriptAccepts(out));
+
+  // --format wins over the layout.
+  std::string hpgl = dir_.file("plot.plt");
+  ASSERT_EQ(0, run({"plot", a_, "-o", hpgl, "--layout", layout, "--format", "hpgl"})) << err_;
+  std::string text = qtest::readBytes(hpgl);
+  EXPECT_EQ(0u, text.find("IN;IP0,0,402,402;SC,0.0,1.0,0.0,1.0;RO0;VS10;SP3;LT;PU;PA")) << text;
+  EXPECT_TRUE(plottest::hp2xxAccepts(hpgl));
+  // A pen of 40 is pen 12 (hp2xx knows only 8 pens: no reader here).
+  ASSERT_EQ(0, run({"plot", a_, "-o", hpgl, "--format", "hpgl", "--set", "pen=40", "--set", "append=0"}))
+      << err_;
+  EXPECT_EQ(0u, qtest::readBytes(hpgl).find("IN;IP0,0,402,402;SC,0.0,1.0,0.0,1.0;RO0;VS10;SP12;LT;PU;PA"));
+}
+
+TEST_F(QuintarCommand, RefusedRequestsLeaveNoFile) {
+  std::string out = dir_.file("none.ps");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {"unknown key", {"--set", "colour=2"}, "--set colour: not a layout key"},
+      {"no equals sign", {"--set", "CX"}, "expected key=value"},
+      {"integer that is not one", {"--set", "skippoints=2.5"}, "not a whole number"},
+      {"real that is not one", {"--set", "CX=wide"}, "not a number"},
+      {"real beyond a float", {"--set", "CY=1e40"}, "not a number"},
+      {"legend too long", {"--set", "legend=" + std::string(40, 'x')}, "longer than 39 characters"},
+      {"spectrum as a setting", {"--set", "lastpath=x.dat"}, "given by SPECTRUM"},
+      {"missing layout file", {"--layout", dir_.file("none.ini")}, "no such layout file"},
+      {"window beside the spectrum", {"--set", "F1=300", "--set", "F2=200"},
+       "The spectrum is outside the specified plot limits! (message 78)"},
+      {"equal limits", {"--set", "F1=3", "--set", "F2=3"}, "Plot limits F1,F2 are invalid! (message 55)"},
+      {"spectrum with units s", {"--set", "units=2"},
+       "Axis units are not compatible with spectrum type (message 51)"},
+      {"divisor 0", {"--set", "divisor=0", "--set", "updatef1f2=1"}, "(message 55)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"plot", a_, "-o", out, "--format", "ps"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(1, run(arguments));
+    EXPECT_NE(std::string::npos, err_.find(c.message)) << err_;
+    EXPECT_FALSE(qtest::fileExists(out));
+  }
+}
+
+TEST_F(QuintarCommand, LoadingFailurePrintsTheLoadersMessageOnly) {
+  std::string out = dir_.file("plot.plt");
+  EXPECT_EQ(1, run({"plot", dir_.file("missing.dat"), "-o", out}));
+  EXPECT_NE(std::string::npos, err_.find("Cannot open the specified NMR data file!")) << err_;
+  EXPECT_EQ(std::string::npos, err_.find("Some unspecified error occured!")) << err_;
+  EXPECT_EQ(std::string::npos, err_.find("(message")) << err_;
+  EXPECT_FALSE(qtest::fileExists(out));
+
+  // A 56 of the job itself is still printed.
+  EXPECT_EQ(1, run({"plot", a_, "-o", dir_.file("none/plot.ps")}));
+  EXPECT_EQ("quintar: " + a_ + ": Some unspecified error occured! (message 56)\n", err_);
+
+  // The first spectrum's plot stays when the second fails.
+  EXPECT_EQ(1, run({"plot", a_, dir_.file("missing.dat"), "-o", out}));
+  EXPECT_TRUE(plottest::hp2xxAccepts(out));
+  EXPECT_EQ(1u, count(qtest::readBytes(out), "IN;"));
+}
+
+
+TEST_F(QuintarCommand, PlotTellsOfAnEnlargedTickIncrement) {
+  // 4 ppm in steps of 0.0001 would be 40001 ticks.
+  std::string out = dir_.file("fine.ps");
+  ASSERT_EQ(0, run({"plot", a_, "-o", out, "--format", "ps", "--set", "F1=4", "--set", "F2=0",
+                    "--set", "tickincrement=0.0001"}))
+      << err_;
+  EXPECT_EQ("quintar: " + a_ +
+                ": the tick increment 0.0001 would need more than 10000 ticks; the axis was drawn "
+                "with the tick increment enlarged to 0.0005, a label every 0.0025\n",
+            err_);
+  EXPECT_NE(std::string::npos, qtest::readBytes(out).find("(4) ct\r\n"));
+  EXPECT_TRUE(plottest::ghostscriptAccepts(out));
+
+  ASSERT_EQ(0, run({"plot", a_, "-o", out, "--format", "ps", "--set", "F1=4", "--set", "F2=0",
+                    "--set", "tickincrement=1", "--set", "append=0"}));
+  EXPECT_EQ("", err_);
+}
+
+TEST_F(QuintarCommand, LogoAndTextNeedAPostScriptPlot) {
+  std::string ps = dir_.file("plot.ps"), hpgl = dir_.file("plot.plt"), note = dir_.file("note.txt");
+  std::string other = dir_.file("other.ps");
+  ASSERT_EQ(0, run({"plot", a_, "-o", ps, "--format", "ps"})) << err_;
+  ASSERT_EQ(0, run({"plot", a_, "-o", hpgl, "--format", "hpgl"})) << err_;
+  qtest::writeBytes(note, "Menthol\n");
+  qtest::writeBytes(other, "%!PS\n0 0 moveto\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const std::string* page;
+    const char* message;  // null: done
+  } cases[] = {
+      {"logo on a PostScript plot", {"logo", ps}, &ps, nullptr},
+      {"text on a PostScript plot", {"text", ps, note}, &ps, nullptr},
+      {"logo on an HPGL plot", {"logo", hpgl}, &hpgl, "Some unspecified error occured! (message 56)"},
+      {"text on an HPGL plot", {"text", hpgl, note}, &hpgl, "Some unspecified error occured! (message 56)"},
+      {"a page without showpage", {"logo", other}, &other,
+       "The postscript file does not end with showpage! (message 118)"},
+      {"a missing text file", {"text", ps, dir_.file("none.txt")}, &ps,
+       "Some unspecified error occured! (message 56)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = qtest::readBytes(*c.page);
+    if (!c.message) {
+      EXPECT_EQ(0, run(c.arguments)) << err_;
+      EXPECT_EQ("", err_);
+      EXPECT_NE(before, qtest::readBytes(*c.page));
+      EXPECT_TRUE(plottest::ghostscriptAccepts(*c.page));
+    } else {
+      EXPECT_EQ(1, run(c.arguments));
+      EXPECT_EQ("quintar: " + c.arguments[1] + ": " + c.message + "\n", err_);
+      EXPECT_EQ(before, qtest::readBytes(*c.page));
+    }
+  }
+}
+
+TEST_F(QuintarCommand, TextOfSizeZeroKeepsThePageValid) {
+  std::string ps = dir_.file("plot.ps"), note = dir_.file("note.txt");
+  ASSERT_EQ(0, run({"plot", a_, "-o", ps, "--format", "ps"})) << err_;
+  qtest::writeBytes(note, "Menthol\n");
+  ASSERT_EQ(0, run({"text", ps, note, "--size", "0"})) << err_;
+  EXPECT_EQ("quintar: " + ps + ": text of size 0 does not show; no text was written\n", err_);
+  EXPECT_EQ(std::string::npos, qtest::readBytes(ps).find("Courier"));
+  EXPECT_TRUE(plottest::ghostscriptAccepts(ps));
+}
+
+TEST_F(QuintarCommand, TopSpinFolderStandsForItsDataFile) {
+  // Folders laid out as TopSpin writes them; the files hold nothing
+  // readable, so only the file taken counts here.
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // made inside the folder
+    const char* taken;               // relative to the folder; null: none
+  } cases[] = {
+      {"lowest numbered processed spectrum", {"acqus", "fid", "pdata/10/1r", "pdata/2/1r"}, "pdata/2/1r"},
+      {"processed spectrum without a 1r", {"fid", "pdata/1/procs", "pdata/3/1r"}, "pdata/3/1r"},
+      {"2D spectrum", {"ser", "pdata/1/2rr"}, "pdata/1/2rr"},
+      {"rr", {"acqus", "pdata/1/rr"}, "pdata/1/rr"},
+      {"no processed spectrum: the fid", {"acqus", "fid", "pdata/1/procs"}, "fid"},
+      {"no processed spectrum: the ser", {"acqus", "ser"}, "ser"},
+      {"only numbered folders count", {"fid", "pdata/old/1r"}, "fid"},
+      {"processed-data folder", {"procs", "1i", "1r"}, "1r"},
+      {"processed-data folder of a 2D spectrum", {"proc2s", "2rr"}, "2rr"},
+      {"names in other case", {"ACQUS", "PDATA/1/1R"}, "PDATA/1/1R"},
+      {"acquisition parameters only", {"acqus"}, nullptr},
+      {"processing parameters only", {"procs"}, nullptr},
+      {"no TopSpin files", {"notes.txt"}, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = dir_.file("set" + std::to_string(++n));
+    for (const std::string& f : c.files) {
+      std::string path = folder + "/" + f;
+      for (std::size_t at = path.find('/', folder.size()); at != std::string::npos;
+           at = path.find('/', at + 1))
+        mkdir(path.substr(0, at).c_str(), 0755);
+      qtest::writeBytes(path, "x");
+    }
+    EXPECT_EQ(1, run({"info", folder}));
+    if (c.taken) {
+      EXPECT_EQ(0u, err_.find("quintar: using " + folder + "/" + c.taken + "\n")) << err_;
+    } else {
+      EXPECT_EQ("quintar: " + folder +
+                    ": a folder without a TopSpin data file (pdata/N/1r, 2rr or rr; fid or ser)\n",
+                err_);
+    }
+    EXPECT_EQ("", out_);
+  }
+}
+
+TEST_F(QuintarCommand, RealTopSpinFolders) {
+  std::string root = qtest::testdataDir();
+  if (root.empty()) GTEST_SKIP() << "real data sets not found (../shared/testdata)";
+  const std::string menthol = root + "/bruker/npm-nmredata-data-test-menthol/10";
+  const std::string aspirin = root + "/bruker/npm-bruker-data-test-1.0.0/aspirin-1h/1";
+  const std::string caryophyllene = root + "/bruker/npm-nmredata-data-test-caryophyllene/13";
+
+  // The experiment folder plots as its processed spectrum does.
+  std::string folderPlot = dir_.file("folder.ps"), filePlot = dir_.file("file.ps");
+  ASSERT_EQ(0, run({"plot", menthol, "-o", folderPlot, "--format", "ps", "--set", "updatef1f2=1"}))
+      << err_;
+  EXPECT_EQ("quintar: using " + menthol + "/pdata/1/1r\n", err_);
+  ASSERT_EQ(0, run({"plot", menthol + "/pdata/1/1r", "-o", filePlot, "--format", "ps", "--set",
+                    "updatef1f2=1"}));
+  EXPECT_EQ(qtest::readBytes(filePlot), qtest::readBytes(folderPlot));
+
+  // A processed-data folder, with a trailing separator.
+  ASSERT_EQ(0, run({"info", menthol + "/pdata/1/"})) << err_;
+  EXPECT_EQ("quintar: using " + menthol + "/pdata/1/1r\n", err_);
+  EXPECT_NE(std::string::npos, out_.find("dimension 1 SI: 32768\n"));
+
+  // An experiment without a processed spectrum: its fid.
+  ASSERT_EQ(0, run({"dump", aspirin})) << err_;
+  EXPECT_EQ("quintar: using " + aspirin + "/fid\n", err_);
+  EXPECT_EQ(0u, out_.find("# " + aspirin + "/fid: XWinNMR/TopSpin, fid 1d\n"));
+
+  // A 2D experiment: its 2rr, whatever the reader makes of it.
+  run({"info", caryophyllene});
+  EXPECT_EQ(0u, err_.find("quintar: using " + caryophyllene + "/pdata/1/2rr\n")) << err_;
+
+  // Several folders in one call; the folder of the experiments holds none.
+  EXPECT_EQ(1, run({"info", menthol, root + "/bruker", aspirin}));
+  EXPECT_NE(std::string::npos, err_.find("quintar: " + root + "/bruker: a folder without"));
+  EXPECT_EQ(2u, count(out_, "format: 6 XWinNMR/TopSpin\n"));
+}
+
+}  // namespace
