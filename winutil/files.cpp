@@ -40,9 +40,12 @@
 //     as "..", a trailing separator) are dropped;
 //   * the point of an 8.3 name is written only when an extension character
 //     follows it ("ABC." gives "ABC");
-//   * the converted path is cut to 259 characters: path buffers hold 260
-//     bytes, and the 8.3 form can be longer than the original ("ABCDEFGHI"
-//     becomes "ABCDEFGH.I");
+//   * the 8.3 form can be longer than the original ("ABCDEFGHI" becomes
+//     "ABCDEFGH.I", "a:b" becomes "A:\B"), so the function needs a buffer of
+//     260 bytes, whatever the length of the text in it; the sized form takes
+//     the caller's buffer size instead. A form that does not fit the buffer,
+//     or that is longer than a path (259 characters), is not cut, which would
+//     name another file: the path is left unchanged and 0 returned;
 //   * when nothing usable is left the caller's path is unchanged and 0 is
 //     returned.
 
@@ -334,13 +337,15 @@ char* CVlgets(char* line, int size, HANDLE file) {
   return line;
 }
 
-int CVMakeValidDosName(char* path) {
-  if (!path || !plat::isReadable(path, 1) || path[0] == 0) return 0;
-  // Upper case, the OEM character set, the allowed characters only, of the
-  // first 259 characters.
+int CVMakeValidDosName(char* path, std::size_t size) {
+  if (!path || size == 0 || !plat::isWritable(path, size) || path[0] == 0) return 0;
+  // The result must fit the caller's buffer and be a path (at most 259
+  // characters); the input counts up to the same limit.
+  const std::size_t room = size < kPath ? size : kPath;
+  // Upper case, the OEM character set, the allowed characters only.
   char kept[kPath];
   std::size_t k = 0;
-  for (std::size_t i = 0; i < kPath - 1 && path[i]; ++i) {
+  for (std::size_t i = 0; i < room - 1 && path[i]; ++i) {
     auto u = static_cast<unsigned char>(path[i]);
     if (u >= 128) continue;
     char c = static_cast<char>(std::toupper(u));
@@ -350,7 +355,10 @@ int CVMakeValidDosName(char* path) {
   kept[k] = 0;
   if (k == 0) return 0;
 
-  char out[kPath];
+  // The 8.3 form can be longer than its source ("ABCDEFGHI" gives
+  // "ABCDEFGH.I"), by a fifth at most; it is built here and copied only when
+  // it fits.
+  char out[2 * kPath];
   std::size_t n = 0;
   const char* rest = kept;
   if (const char* colon = std::strchr(kept, ':')) {
@@ -375,7 +383,9 @@ int CVMakeValidDosName(char* path) {
     rest = *end ? end + 1 : end;
   }
   out[n] = 0;
-  if (n == 0) return 0;
+  if (n == 0 || n + 1 > room) return 0;
   std::memcpy(path, out, n + 1);
   return 1;
 }
+
+int CVMakeValidDosName(char* path) { return CVMakeValidDosName(path, kPath); }

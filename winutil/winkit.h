@@ -3,6 +3,7 @@
 // defaults carried as resources, and checked numeric dialog fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "winutil/platform/wintypes.h"
@@ -93,9 +94,15 @@ WINKIT_API DWORD CVFileLength(HANDLE file);
 // `line` (at most size - 1 bytes); null at the end of the file.
 WINKIT_API char* CVlgets(char* line, int size, HANDLE file);
 
-// Converts a path in place into a path of upper-case 8.3 names; 0 when
-// nothing usable is left.
+// Converts a path in place into a path of upper-case 8.3 names: 1 done, 0
+// when nothing usable is left or the 8.3 form does not fit (the path is then
+// unchanged). The 8.3 form can be longer than the text ("ABCDEFGHI" gives
+// "ABCDEFGH.I"): `path` must be a path buffer of 260 bytes (MAX_PATH),
+// whatever the length of its text.
 WINKIT_API int CVMakeValidDosName(char* path);
+// The same for a buffer of `size` bytes; a form longer than 259 characters
+// never fits.
+WINKIT_API int CVMakeValidDosName(char* path, std::size_t size);
 
 // ---- settings files -------------------------------------------------------
 

@@ -435,18 +435,57 @@ TEST(FilesDosName, Conversions) {
   EXPECT_EQ(CVMakeValidDosName(nullptr), 0);
 }
 
-TEST(FilesDosName, LongPathsAreCut) {
-  // 30 components of 10 characters: only the first 259 characters count, and
-  // the longer 8.3 form is cut to 259 characters as well.
-  std::string path;
-  for (int i = 0; i < 30; ++i) path += "abcdefghij/";
-  std::vector<char> buffer(path.begin(), path.end());
+TEST(FilesDosName, LongPaths) {
+  // Only the first 259 characters count. Their 8.3 form must be a path too:
+  // thirty components of ten characters become components of eleven, which
+  // no path buffer holds, so the path is left alone.
+  std::string tooLong;
+  for (int i = 0; i < 30; ++i) tooLong += "abcdefghij/";
+  std::vector<char> buffer(tooLong.begin(), tooLong.end());
+  buffer.push_back(0);
+  EXPECT_EQ(CVMakeValidDosName(buffer.data()), 0);
+  EXPECT_EQ(std::string(buffer.data()), tooLong);
+
+  std::string shortNames;
+  for (int i = 0; i < 150; ++i) shortNames += "x/";
+  buffer.assign(shortNames.begin(), shortNames.end());
   buffer.push_back(0);
   EXPECT_EQ(CVMakeValidDosName(buffer.data()), 1);
-  std::string full;
-  for (int i = 0; i < 23; ++i) full += "ABCDEFGH.IJ\\";
-  full += "ABCDEF";
-  EXPECT_EQ(std::string(buffer.data()), full.substr(0, 259));
+  std::string expected;
+  for (int i = 0; i < 130; ++i) expected += i ? "\\X" : "X";
+  EXPECT_EQ(std::string(buffer.data()), expected);
+}
+
+TEST(FilesDosName, StaysInsideTheCallersBuffer) {
+  // Texts in buffers of exactly the given size, with guard bytes around them.
+  struct Case {
+    const char* path;
+    std::size_t size;
+    int result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"abcdefghi", 10, 0, "abcdefghi"},    {"abcdefghi", 11, 1, "ABCDEFGH.I"},
+      {"a:b", 4, 0, "a:b"},                 {"a:b", 5, 1, "A:\\B"},
+      {"readme.text", 12, 1, "README.TEX"}, {"x", 2, 1, "X"},
+      {"x", 0, 0, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.size) + " bytes");
+    char memory[64];
+    std::memset(memory, '#', sizeof memory);
+    char* buffer = memory + 16;
+    std::memcpy(buffer, c.path, std::strlen(c.path) + 1);
+    EXPECT_EQ(CVMakeValidDosName(buffer, c.size), c.result);
+    EXPECT_STREQ(buffer, c.after);
+    std::size_t end = 16 + (c.size > std::strlen(c.path) ? c.size : std::strlen(c.path) + 1);
+    for (std::size_t i = 0; i < sizeof memory; ++i) {
+      if (i < 16 || i >= end) {
+        ASSERT_EQ(memory[i], '#') << "byte " << i;
+      }
+    }
+  }
+  EXPECT_EQ(CVMakeValidDosName(nullptr, 260), 0);
 }
 
 // ---- CVGetFileName --------------------------------------------------------------
