@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/not_files.h"
 #include "winutil/platform/platform.h"
 
 namespace {
@@ -480,6 +481,27 @@ TEST(PlatformContract, OneContractForBothHalves) {
     Scratch s;
     EXPECT_EQ(c.run(s), c.expected) << c.name;
   }
+}
+
+// Data are read from files only: what is not a file is refused at once when
+// it is opened for reading, and can still be written to.
+TEST(PlatformContract, ReadingTakesFilesOnly) {
+  qtest::TempDir dir;
+  qtest::NotFiles others(dir);
+  ASSERT_GE(others.entries().size(), 2u);
+  for (const qtest::NotFiles::Entry& e : others.entries()) {
+    for (Access a : {R, RW}) {
+      SCOPED_TRACE(e.what + (a == R ? ", read" : ", read and written"));
+      plat::setLastError(0);
+      HANDLE h = plat::ops().openFile(e.name.c_str(), a, kRW, Disposition::OpenExisting);
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(plat::lastError(), plat::kErrBadDevType);
+      if (h != INVALID_HANDLE_VALUE) plat::ops().closeFile(h);
+    }
+  }
+  plat::File sink(plat::ops().openFile(others.sink().c_str(), W, kRW, Disposition::OpenExisting));
+  ASSERT_TRUE(sink.ok()) << others.sink() << ": " << errorText();
+  EXPECT_EQ(writeTo(sink.get(), "abc"), "put 3");
 }
 
 }  // namespace

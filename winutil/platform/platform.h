@@ -38,6 +38,7 @@ constexpr DWORD kErrWriteFault = 29;
 constexpr DWORD kErrReadFault = 30;
 constexpr DWORD kErrSharingViolation = 32;
 constexpr DWORD kErrHandleEof = 38;
+constexpr DWORD kErrBadDevType = 66;
 constexpr DWORD kErrFileExists = 80;
 constexpr DWORD kErrInvalidParameter = 87;
 constexpr DWORD kErrDiskFull = 112;
@@ -71,7 +72,9 @@ struct Ops {
   // openFile: OpenExisting fails with 2 (3 for a missing folder); CreateNew
   // with 80 when the file exists; CreateAlways empties an existing file and
   // OpenAlways keeps it, and both leave 183 as the last error when the file
-  // was there, 0 when they created it. A folder gives 5.
+  // was there, 0 when they created it. A folder gives 5. An open with read
+  // access takes only files: a device, pipe, FIFO, socket or console is
+  // refused at once with 66 (bad device type).
   // Sharing: a second open of a file that has a handle open succeeds only
   // when each handle's sharing admits the other's access (Read needs
   // Share::Read or ReadWrite, Write and ReadWrite need Share::ReadWrite);

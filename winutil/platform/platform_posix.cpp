@@ -11,6 +11,9 @@
 //   with an open handle fails with 32.
 // - Opens that may create a file leave 183 when it existed; a missing folder
 //   of a path gives 3 from every operation, not only from opening.
+// - An open with read access refuses anything but a regular file with 66
+//   (bad device type), at once: a FIFO is opened without waiting for a
+//   writer, and /dev/zero would never end.
 // - A file's attributes carry the archive bit, as every new file's on Windows.
 // - A wrong-direction read or write fails with 5, a seek before the start
 //   with 131, removing a full folder with 145.
@@ -66,6 +69,7 @@ DWORD errnoToWindows(int e) {
     case ENOTEMPTY: return kErrDirNotEmpty;
     case EWOULDBLOCK: return kErrSharingViolation;
     case EINVAL: return kErrInvalidParameter;
+    case ENXIO: return kErrBadDevType;  // a socket, a device that is not there
     case EIO: return kErrReadFault;
     default: return kErrInvalidFunction;
   }
@@ -212,6 +216,10 @@ HANDLE posixOpen(const char* path, Access access, Share share, Disposition dispo
   }
   int flags = O_CLOEXEC;
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  // Opening a FIFO to read waits for a writer; without waiting, the open
+  // returns and the kind of file can be looked at.
+  bool reading = access != Access::Write;
+  if (reading) flags |= O_NONBLOCK;
   bool create = disposition != Disposition::OpenExisting;
   // The name as given first; only a name that does not exist is looked up
   // without regard to case (which also finds "X" for a file to create as "x").
@@ -234,6 +242,11 @@ HANDLE posixOpen(const char* path, Access access, Share share, Disposition dispo
   struct stat st;
   if (::fstat(fd, &st) != 0) return failOpen(fd, errnoToWindows(errno));
   if (S_ISDIR(st.st_mode)) return failOpen(fd, kErrAccessDenied);  // a folder is not a file
+  // Data are read from files only: a device, FIFO or socket could block or
+  // never end.
+  if (reading && !S_ISREG(st.st_mode)) return failOpen(fd, kErrBadDevType);
+  if (reading && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    return failOpen(fd, errnoToWindows(errno));
   auto* f = new (std::nothrow) PosixFile{fd, st.st_dev, st.st_ino, access, share};
   if (!f) return failOpen(fd, kErrNotEnoughMemory);
   if (!registerOpen(f)) {

@@ -1,4 +1,8 @@
 // The platform layer on Windows: each operation is the Win32 call.
+//
+// Behaviour chosen to keep the contract of platform.h:
+// - An open with read access refuses anything that is not a disk file (a
+//   device such as NUL or CON, a pipe) with 66, bad device type.
 
 #include <cstring>
 
@@ -37,8 +41,16 @@ HANDLE winOpen(const char* path, Access a, Share s, Disposition d) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  return CreateFileA(path, accessBits(a), shareBits(s), nullptr, dispositionOf(d),
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path, accessBits(a), shareBits(s), nullptr, dispositionOf(d),
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Data are read from files only: a device, pipe or console could block or
+  // never end.
+  if (h != INVALID_HANDLE_VALUE && a != Access::Write && GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    SetLastError(ERROR_BAD_DEV_TYPE);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
 }
 
 BOOL winRead(HANDLE f, void* b, DWORD n, DWORD* got) {
