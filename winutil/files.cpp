@@ -14,10 +14,15 @@
 //   * a source text without a NUL within its 260 bytes, or an empty first or
 //     second part of "first+second", is refused with 18 before anything is
 //     created;
-//   * a source that names the destination (compared without regard to case,
-//     "/" and "\" counted as one) gives 19 "Cannot copy a file into itself!"
-//     before the destination is created, because creating it would empty the
-//     source;
+//   * every source is opened (exclusively) before the destination is
+//     touched, and a destination that is the same file as a source gives 19
+//     "Cannot copy a file into itself!": the same file, not the same name, so
+//     "dir/./a.dat", "dir/../dir/a.dat", a link or an 8.3 alias of a source
+//     are refused too, where creating the destination would have emptied the
+//     source. A source that cannot be opened therefore leaves no destination
+//     behind;
+//   * "a+a" joins a file to itself: the second part is read again through
+//     the first part's handle;
 //   * a failed or short write gives 48 "Disk full?" (Winkit has no other
 //     write-failure text) instead of being ignored;
 //   * bit 0 of `flags` copies without asking; without it an existing
@@ -138,28 +143,15 @@ void companionExtension(UINT kind, char* out, int size) {
 
 // ---- copying ----------------------------------------------------------------
 
-// Whether two names are spelled as the same file: case and the kind of
-// separator do not count.
-bool sameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = isSeparator(*a) ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
-    char y = isSeparator(*b) ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 constexpr DWORD kBlock = 32000;
 constexpr std::size_t kCopyBuffer = 32010;
 
-// Appends the file `source` to the open destination; 0 or a Winkit text.
-int appendFile(const char* source, HANDLE destination, char* buffer) {
-  plat::File in(plat::ops().openFile(source, plat::Access::Read, plat::Share::Exclusive,
-                                     plat::Disposition::OpenExisting));
-  if (!in.ok()) return kTextCannotOpenSource;
+// Copies the open source from its position to the open destination; 0 or a
+// Winkit text.
+int appendFile(HANDLE source, HANDLE destination, char* buffer) {
   for (;;) {
     DWORD got = 0;
-    if (!plat::readFile(in.get(), buffer, kBlock, &got)) return kTextReadError;
+    if (!plat::readFile(source, buffer, kBlock, &got)) return kTextReadError;
     if (got > 0) {
       DWORD put = 0;
       if (!plat::writeFile(destination, buffer, got, &put) || put != got) return kTextDiskFull;
@@ -167,6 +159,23 @@ int appendFile(const char* source, HANDLE destination, char* buffer) {
     if (got < kBlock) return 0;
   }
 }
+
+// An open source and its identity, when that can be had.
+struct Source {
+  plat::File file;
+  plat::FileIdentity identity{};
+  bool identified = false;
+
+  bool open(const char* name) {
+    file.reset(plat::ops().openFile(name, plat::Access::Read, plat::Share::Exclusive,
+                                    plat::Disposition::OpenExisting));
+    identified = file.ok() && plat::ops().fileIdentity(file.get(), &identity);
+    return file.ok();
+  }
+  bool is(const plat::FileIdentity& other) const {
+    return identified && plat::sameFile(identity, other);
+  }
+};
 
 int copyFiles(char* source, const char* destination, UINT flags) {
   if (!plat::isReadable(source, kPath) || !plat::isReadable(destination, kPath))
@@ -182,7 +191,21 @@ int copyFiles(char* source, const char* destination, UINT flags) {
     second = plus + 1;
     if (*first == 0 || *second == 0) return kTextBadFileName;
   }
-  if (sameName(first, destination) || (second && sameName(second, destination)))
+
+  // Every source is open, exclusively, before the destination is looked at:
+  // a destination that is one of them under another name is refused, where
+  // creating it would have emptied the source. A second source that is the
+  // first one is read again through the first handle.
+  Source in[2];
+  if (!in[0].open(first)) return kTextCannotOpenSource;
+  bool secondIsFirst = false;
+  if (second) {
+    plat::FileIdentity id;
+    secondIsFirst = plat::ops().pathIdentity(second, &id) && in[0].is(id);
+    if (!secondIsFirst && !in[1].open(second)) return kTextCannotOpenSource;
+  }
+  plat::FileIdentity target;
+  if (plat::ops().pathIdentity(destination, &target) && (in[0].is(target) || in[1].is(target)))
     return kTextCopyIntoItself;
 
   if (!(flags & 1) && plat::exists(destination)) {
@@ -199,8 +222,11 @@ int copyFiles(char* source, const char* destination, UINT flags) {
   if (!out.ok()) return kTextCannotOpenDestination;
   plat::WorkArea buffer(kCopyBuffer);
   if (!buffer) return kTextNoMemory;
-  int result = appendFile(first, out.get(), buffer.get());
-  if (result == 0 && second) result = appendFile(second, out.get(), buffer.get());
+  int result = appendFile(in[0].file.get(), out.get(), buffer.get());
+  if (result == 0 && secondIsFirst && !plat::seekFile(in[0].file.get(), 0, plat::Seek::Begin, nullptr))
+    result = kTextReadError;
+  if (result == 0 && second)
+    result = appendFile((secondIsFirst ? in[0] : in[1]).file.get(), out.get(), buffer.get());
   return result;
 }
 

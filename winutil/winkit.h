@@ -82,9 +82,11 @@ WINKIT_API BOOL CVFileSaveDlg(HWND owner, OPENFILENAMEA* dialog, char* file, cha
 // `titleId`. Bit 0 of `flags` selects Save As.
 WINKIT_API BOOL GetUserFileName(HWND owner, char* file, UINT flags, UINT filterId, UINT titleId);
 
-// Copies `source` (or joins "first+second") into `destination`. Returns 0 or
-// the number of the Winkit text that says why not (13, 14, 16, 18, 19, 257,
-// 258), after showing it under "Could not copy file!".
+// Copies `source` (or joins "first+second") into `destination`. Every source
+// is opened before the destination is created, and a destination that is a
+// source under any name (a link, an alias, another spelling) is refused with
+// 19. Returns 0 or the number of the Winkit text that says why not (13, 14,
+// 16, 18, 19, 20, 48, 257, 258), after showing it under "Could not copy file!".
 WINKIT_API int CVCopyFile(char* source, const char* destination, UINT flags);
 
 // The low 32 bits of the size of an open file.

@@ -394,6 +394,43 @@ const ContractCase kCases[] = {
      "error 2"},
     {"pattern in a missing folder", [](Scratch& s) -> std::string { return list(s, "nowhere/*"); }, "error 3"},
 
+    // Identities of files.
+    {"identity: the handles and names of one file agree, two files differ",
+     [](Scratch& s) -> std::string {
+       s.make("a.dat", "a");
+       s.make("b.dat", "b");
+       plat::FileIdentity first{}, second{}, byName{}, other{};
+       s.open("a.dat", R, kRW, Disposition::OpenExisting);
+       plat::ops().fileIdentity(s.last(), &first);
+       s.open("a.dat", R, kRW, Disposition::OpenExisting);
+       plat::ops().fileIdentity(s.last(), &second);
+       plat::ops().pathIdentity(s.path("a.dat").c_str(), &byName);
+       plat::ops().pathIdentity(s.path("b.dat").c_str(), &other);
+       return Seen() << (plat::sameFile(first, second) ? "same" : "differ")
+                     << (plat::sameFile(first, byName) ? "same" : "differ")
+                     << (plat::sameFile(first, other) ? "same" : "differ");
+     },
+     "same, same, differ"},
+    {"identity of a file open without sharing, by its name",
+     [](Scratch& s) -> std::string {
+       s.make("a.dat", "a");
+       plat::FileIdentity open{}, byName{};
+       s.open("a.dat", R, kNone, Disposition::OpenExisting);
+       plat::ops().fileIdentity(s.last(), &open);
+       std::string r = result(plat::ops().pathIdentity(s.path("a.dat").c_str(), &byName));
+       return Seen() << r << (plat::sameFile(open, byName) ? "same" : "differ");
+     },
+     "ok, same"},
+    {"identity of a missing file or folder",
+     [](Scratch& s) -> std::string {
+       s.folder("sub");
+       plat::FileIdentity id{};
+       return Seen() << result(plat::ops().pathIdentity(s.path("missing.dat").c_str(), &id))
+                     << result(plat::ops().pathIdentity(s.path("nowhere/x.dat").c_str(), &id))
+                     << result(plat::ops().pathIdentity(s.path("sub").c_str(), &id));
+     },
+     "error 2, error 3, ok"},
+
     // Attributes, times and folders.
     {"attributes",
      [](Scratch& s) -> std::string {

@@ -60,6 +60,17 @@ enum class Share { Exclusive, Read, ReadWrite };
 enum class Disposition { OpenExisting, CreateAlways, OpenAlways, CreateNew };
 enum class Seek { Begin, Current, End };
 
+// The identity of a file: equal for every name and every handle of one file
+// (another spelling, a link, an 8.3 alias), different for different files.
+struct FileIdentity {
+  std::uint64_t volume;  // natively the device, on Windows the volume serial number
+  std::uint64_t index;   // natively the inode, on Windows the file index
+};
+
+inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.index == b.index;
+}
+
 struct FindData {
   char name[MAX_PATH];  // file name without folder
   DWORD attributes;
@@ -108,6 +119,12 @@ struct Ops {
   HANDLE (*findFirst)(const char* pattern, FindData* found);
   BOOL (*findNext)(HANDLE search, FindData* found);
   BOOL (*findClose)(HANDLE search);
+  // The identity of an open file, and of the file a path names. The path's
+  // is had without opening the file for data, so it does not conflict with
+  // any sharing: also while the file is open exclusively. A missing file
+  // gives 2 (3 for a missing folder).
+  BOOL (*fileIdentity)(HANDLE file, FileIdentity* identity);
+  BOOL (*pathIdentity)(const char* path, FileIdentity* identity);
 
   // settings files, with the semantics of the Windows private-profile functions
   DWORD (*getProfileString)(const char* section, const char* key, const char* fallback,

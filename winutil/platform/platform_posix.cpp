@@ -541,6 +541,34 @@ BOOL posixFindClose(HANDLE h) {
   return TRUE;
 }
 
+BOOL posixFileIdentity(HANDLE h, FileIdentity* identity) {
+  PosixFile* f = fileOf(h);
+  if (!f || !identity) {
+    setError(f ? kErrInvalidParameter : kErrInvalidHandle);
+    return FALSE;
+  }
+  identity->volume = static_cast<std::uint64_t>(f->device);
+  identity->index = static_cast<std::uint64_t>(f->inode);
+  return TRUE;
+}
+
+// stat() follows symbolic links, so a link has the identity of its target.
+BOOL posixPathIdentity(const char* path, FileIdentity* identity) {
+  struct stat st;
+  std::string p;
+  if (!path || !*path || !identity) {
+    setError(kErrInvalidParameter);
+    return FALSE;
+  }
+  if (!statPath(path, p, st)) {
+    setPathError(p);
+    return FALSE;
+  }
+  identity->volume = static_cast<std::uint64_t>(st.st_dev);
+  identity->index = static_cast<std::uint64_t>(st.st_ino);
+  return TRUE;
+}
+
 // ---- modules ------------------------------------------------------------
 
 struct PosixModule {
@@ -746,7 +774,8 @@ BOOL posixIsWritable(void* p, std::size_t bytes) { return plausiblePointer(p, by
 const Ops kPosixOps = {
     posixOpen,          posixRead,          posixWrite,      posixSeek,          posixSize,
     posixClose,         posixAttributes,    posixLastWriteTime, posixDelete,     posixRename,
-    posixMkdir,         posixRmdir,         posixFindFirst,     posixFindNext,   posixFindClose,     ini::getString,
+    posixMkdir,         posixRmdir,         posixFindFirst,     posixFindNext,   posixFindClose,
+    posixFileIdentity,  posixPathIdentity,  ini::getString,
     ini::writeString,   posixModuleFileName, posixLoadString, posixFindData,     posixMemAlloc,
     posixMemReAlloc,    posixMemLock,       posixMemUnlock,  posixMemSize,       posixMemFree,
     posixHeapAlloc,     posixHeapFree,      posixLastError,  setError,           posixTempFolder,

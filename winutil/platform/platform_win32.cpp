@@ -119,6 +119,35 @@ BOOL winFindNext(HANDLE h, FindData* found) {
 
 BOOL winFindClose(HANDLE h) { return FindClose(h); }
 
+BOOL winFileIdentity(HANDLE h, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!identity) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!GetFileInformationByHandle(h, &info)) return FALSE;
+  identity->volume = info.dwVolumeSerialNumber;
+  identity->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return TRUE;
+}
+
+// An open without data access does not take part in sharing, so this works
+// while the file is open exclusively; backup semantics admit folders too.
+BOOL winPathIdentity(const char* path, FileIdentity* identity) {
+  if (!path || !*path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FALSE;
+  BOOL ok = winFileIdentity(h, identity);
+  DWORD error = GetLastError();
+  CloseHandle(h);
+  if (!ok) SetLastError(error);
+  return ok;
+}
+
 DWORD winGetProfile(const char* section, const char* key, const char* fallback, char* buffer,
                     DWORD size, const char* file) {
   return GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
@@ -177,7 +206,8 @@ BOOL winIsWritable(void* p, std::size_t n) {
 const Ops kWinOps = {
     winOpen,          winRead,          winWrite,          winSeek,        winSize,
     winClose,         winAttributes,    winLastWriteTime,  winDelete,      winRename,
-    winMkdir,         winRmdir,         winFindFirst,     winFindNext,       winFindClose,   winGetProfile,
+    winMkdir,         winRmdir,         winFindFirst,     winFindNext,       winFindClose,
+    winFileIdentity,  winPathIdentity,  winGetProfile,
     winWriteProfile,  winModuleFileName, winLoadString,    winFindData,    winMemAlloc,
     winMemReAlloc,    winMemLock,       winMemUnlock,      winMemSize,     winMemFree,
     winHeapAlloc,     winHeapFree,      winLastError,      winSetLastError, winTempFolder,
