@@ -906,27 +906,8 @@ TEST_F(FilesChooser, InvalidBuffersAreRefused) {
 }
 
 // GetUserFileName reads its texts from the program's module, a null module
-// handle. Windows resolves a null handle to the program's own resources; the
-// native platform's string lookup does not yet, so a null module is looked up
-// in this program's table when the platform finds nothing for it.
-int (*gRealLoadString)(HINSTANCE, UINT, char*, int) = nullptr;
-int programLoadString(HINSTANCE module, UINT id, char* buffer, int size) {
-  int n = gRealLoadString(module, id, buffer, size);
-  if (n == 0 && module == nullptr) n = gRealLoadString(ThisModule(), id, buffer, size);
-  return n;
-}
-
-class FilesUserFileName : public FilesChooser {
- protected:
-  void SetUp() override {
-    FilesChooser::SetUp();
-    saved_ = plat::ops();
-    gRealLoadString = saved_.loadString;
-    plat::ops().loadString = programLoadString;
-  }
-  void TearDown() override { plat::ops() = saved_; }
-  plat::Ops saved_;
-};
+// handle: this test program's own string table.
+using FilesUserFileName = FilesChooser;
 
 constexpr UINT kFilterId = 601, kTitleId = 600, kNoText = 9999;
 

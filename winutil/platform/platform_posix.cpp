@@ -17,6 +17,10 @@
 // - A file's attributes carry the archive bit, as every new file's on Windows.
 // - A wrong-direction read or write fails with 5, a seek before the start
 //   with 131, removing a full folder with 145.
+// - The program itself (a null module) is the executable's real path, read
+//   from /proc/self/exe, whatever name it was started by (a relative path, a
+//   symbolic link in another folder): its own texts and its companion files
+//   are found beside the real file.
 // - Memory blocks: a locked block can be reallocated, a block of no bytes
 //   cannot be locked (157), unlocking reports 0 at the last lock and 158
 //   when there was none.
@@ -25,6 +29,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <link.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -574,6 +579,7 @@ BOOL posixPathIdentity(const char* path, FileIdentity* identity) {
 struct PosixModule {
   const ResourceTable* table;
   std::string path;
+  bool program;  // the executable itself, not a library
 };
 
 std::mutex& moduleLock() {
@@ -586,20 +592,25 @@ std::vector<PosixModule*>& modules() {
   return v;
 }
 
-std::string programPath() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "quintar";
-  buf[n] = 0;
-  return buf;
+// The real path of the executable: not the name it was started by, which
+// may be relative or a symbolic link in another folder. Taken once, so that
+// it stays right when the file is replaced while the program runs.
+const std::string& programPath() {
+  static const std::string path = [] {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string("quintar");
+    buf[n] = 0;
+    return std::string(buf);
+  }();
+  return path;
 }
 
 // A null handle is the program itself, as on Windows.
 PosixModule* moduleOf(HINSTANCE h) {
-  std::string program = h ? std::string() : programPath();
   std::lock_guard<std::mutex> g(moduleLock());
   for (PosixModule* m : modules()) {
-    if (h ? reinterpret_cast<HINSTANCE>(m) == h : m->path == program) return m;
+    if (h ? reinterpret_cast<HINSTANCE>(m) == h : m->program) return m;
   }
   return nullptr;
 }
@@ -784,15 +795,23 @@ const Ops kPosixOps = {
 
 }  // namespace
 
+// A library is named by the file it was loaded from (made absolute, so that
+// a later change of folder does not move it); the executable by its real
+// path. The dynamic linker lists the executable with an empty name.
 HINSTANCE registerModule(const ResourceTable* table, const void* addressInModule) {
-  auto* m = new PosixModule{table, std::string()};
+  auto* m = new PosixModule{table, std::string(), false};
   Dl_info info;
-  if (::dladdr(addressInModule, &info) != 0 && info.dli_fname && *info.dli_fname) {
+  link_map* map = nullptr;
+  if (::dladdr1(addressInModule, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) != 0 &&
+      map && map->l_name && *map->l_name && info.dli_fname && *info.dli_fname) {
     m->path = info.dli_fname;
-    // The main program reports its name as it was started; use the real path.
-    if (m->path.find('/') == std::string::npos) m->path = programPath();
+    if (m->path[0] != '/') {
+      char cwd[4096];
+      if (::getcwd(cwd, sizeof cwd)) m->path = std::string(cwd) + "/" + m->path;
+    }
   } else {
     m->path = programPath();
+    m->program = true;
   }
   std::lock_guard<std::mutex> g(moduleLock());
   modules().push_back(m);
