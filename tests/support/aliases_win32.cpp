@@ -5,7 +5,7 @@
 
 namespace qtest {
 
-// Wine accepts a symbolic link but makes none; the test run makes one in
+// Wine accepts a symbolic link but makes none; the build makes one in
 // this folder beforehand: "link.dat" pointing to "target.dat".
 #ifndef QUINTAR_LINKS
 #define QUINTAR_LINKS ""

@@ -132,7 +132,8 @@ struct Ops {
   BOOL (*writeProfileString)(const char* section, const char* key, const char* value,
                              const char* file);
 
-  // modules: a null module is the program itself
+  // modules: a null module is the program itself (natively its real file,
+  // whatever name it was started by: a relative path, a symbolic link)
   DWORD (*moduleFileName)(HINSTANCE module, char* buffer, DWORD size);
   int (*loadString)(HINSTANCE module, UINT id, char* buffer, int size);  // 0: no such text
   const void* (*findData)(HINSTANCE module, UINT id, DWORD* size);      // RCDATA record
