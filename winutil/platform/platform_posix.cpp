@@ -403,8 +403,12 @@ DWORD posixAttributes(const char* path) {
 BOOL posixLastWriteTime(const char* path, std::uint64_t* fileTime) {
   struct stat st;
   std::string p;
-  if (!path || !statPath(path, p, st)) {
-    if (path) setPathError(p); else setError(kErrInvalidParameter);
+  if (!path) {
+    setError(kErrInvalidParameter);
+    return FALSE;
+  }
+  if (!statPath(path, p, st)) {
+    setPathError(p);
     return FALSE;
   }
   // FILETIME: 100 ns ticks since 1601; the Unix epoch is 11644473600 s later.
@@ -442,7 +446,10 @@ BOOL posixRename(const char* from, const char* to) {
   if (refusedWhileOpen(source)) return FALSE;
   if (::rename(source.c_str(), target.c_str()) != 0) {
     // A missing name is the source's when it is not there, else the target's folder.
-    setPathError(::stat(source.c_str(), &st) != 0 ? source : target);
+    int e = errno;
+    bool sourceMissing = ::stat(source.c_str(), &st) != 0;
+    errno = e;
+    setPathError(sourceMissing ? source : target);
     return FALSE;
   }
   return TRUE;
