@@ -25,6 +25,7 @@
 
 #include "datafiles/convera.h"
 #include "winutil/platform/platform.h"
+#include "winutil/winkit.h"
 
 namespace cli {
 namespace {
@@ -126,6 +127,22 @@ std::string inFolder(const std::string& name) {
   return {};
 }
 
+// Why a name that no reader took is not a data file: the system's text when
+// it cannot be opened at all (missing, a device, a FIFO), else none.
+std::string whyNotReadable(const std::string& path) {
+  DWORD attributes = plat::ops().fileAttributes(path.c_str());
+  if (attributes != plat::kAttrInvalid && (attributes & plat::kAttrDirectory)) return {};
+  plat::File f(plat::openFile(path.c_str(), plat::Access::Read, plat::Share::ReadWrite,
+                              plat::Disposition::OpenExisting));
+  if (f.ok()) return {};
+  char text[280];
+  const DWORD kSystemErrorTexts = 4096;  // Winkit's text of system error n is 4096 + n
+  UINT id = static_cast<UINT>(kSystemErrorTexts + plat::lastError()) & 0xFFFF;
+  if (plat::loadString(CVWinkitModule(), id, text, sizeof text) <= 0) return {};
+  return text;
+}
+
+
 }  // namespace
 
 bool dataFile(const std::string& given, std::string* path) {
@@ -157,7 +174,12 @@ bool load(const std::string& path, DataSet& out) {
   out.format = NMRCheckFormat(path.c_str());
   if (out.format < 0) return false;
   if (out.format == FF_UNKNOWN) {
-    std::fprintf(stderr, "quintar: %s: not a data file of a known NMR format\n", path.c_str());
+    std::string why = whyNotReadable(path);
+    if (!why.empty()) {
+      std::fprintf(stderr, "quintar: %s: %s\n", path.c_str(), why.c_str());
+    } else {
+      std::fprintf(stderr, "quintar: %s: not a data file of a known NMR format\n", path.c_str());
+    }
     return false;
   }
   out.info.SetFormat(static_cast<fileformat>(out.format));

@@ -14,10 +14,15 @@
 //   * a source text without a NUL within its 260 bytes, or an empty first or
 //     second part of "first+second", is refused with 18 before anything is
 //     created;
-//   * a source that names the destination (compared without regard to case,
-//     "/" and "\" counted as one) gives 19 "Cannot copy a file into itself!"
-//     before the destination is created, because creating it would empty the
-//     source;
+//   * every source is opened (exclusively) before the destination is
+//     touched, and a destination that is the same file as a source gives 19
+//     "Cannot copy a file into itself!": the same file, not the same name, so
+//     "dir/./a.dat", "dir/../dir/a.dat", a link or an 8.3 alias of a source
+//     are refused too, where creating the destination would have emptied the
+//     source. A source that cannot be opened therefore leaves no destination
+//     behind;
+//   * "a+a" joins a file to itself: the second part is read again through
+//     the first part's handle;
 //   * a failed or short write gives 48 "Disk full?" (Winkit has no other
 //     write-failure text) instead of being ignored;
 //   * bit 0 of `flags` copies without asking; without it an existing
@@ -40,9 +45,12 @@
 //     as "..", a trailing separator) are dropped;
 //   * the point of an 8.3 name is written only when an extension character
 //     follows it ("ABC." gives "ABC");
-//   * the converted path is cut to 259 characters: path buffers hold 260
-//     bytes, and the 8.3 form can be longer than the original ("ABCDEFGHI"
-//     becomes "ABCDEFGH.I");
+//   * the 8.3 form can be longer than the original ("ABCDEFGHI" becomes
+//     "ABCDEFGH.I", "a:b" becomes "A:\B"), so the function needs a buffer of
+//     260 bytes, whatever the length of the text in it; the sized form takes
+//     the caller's buffer size instead. A form that does not fit the buffer,
+//     or that is longer than a path (259 characters), is not cut, which would
+//     name another file: the path is left unchanged and 0 returned;
 //   * when nothing usable is left the caller's path is unchanged and 0 is
 //     returned.
 
@@ -135,28 +143,15 @@ void companionExtension(UINT kind, char* out, int size) {
 
 // ---- copying ----------------------------------------------------------------
 
-// Whether two names are spelled as the same file: case and the kind of
-// separator do not count.
-bool sameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = isSeparator(*a) ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
-    char y = isSeparator(*b) ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 constexpr DWORD kBlock = 32000;
 constexpr std::size_t kCopyBuffer = 32010;
 
-// Appends the file `source` to the open destination; 0 or a Winkit text.
-int appendFile(const char* source, HANDLE destination, char* buffer) {
-  plat::File in(plat::ops().openFile(source, plat::Access::Read, plat::Share::Exclusive,
-                                     plat::Disposition::OpenExisting));
-  if (!in.ok()) return kTextCannotOpenSource;
+// Copies the open source from its position to the open destination; 0 or a
+// Winkit text.
+int appendFile(HANDLE source, HANDLE destination, char* buffer) {
   for (;;) {
     DWORD got = 0;
-    if (!plat::readFile(in.get(), buffer, kBlock, &got)) return kTextReadError;
+    if (!plat::readFile(source, buffer, kBlock, &got)) return kTextReadError;
     if (got > 0) {
       DWORD put = 0;
       if (!plat::writeFile(destination, buffer, got, &put) || put != got) return kTextDiskFull;
@@ -164,6 +159,23 @@ int appendFile(const char* source, HANDLE destination, char* buffer) {
     if (got < kBlock) return 0;
   }
 }
+
+// An open source and its identity, when that can be had.
+struct Source {
+  plat::File file;
+  plat::FileIdentity identity{};
+  bool identified = false;
+
+  bool open(const char* name) {
+    file.reset(plat::ops().openFile(name, plat::Access::Read, plat::Share::Exclusive,
+                                    plat::Disposition::OpenExisting));
+    identified = file.ok() && plat::ops().fileIdentity(file.get(), &identity);
+    return file.ok();
+  }
+  bool is(const plat::FileIdentity& other) const {
+    return identified && plat::sameFile(identity, other);
+  }
+};
 
 int copyFiles(char* source, const char* destination, UINT flags) {
   if (!plat::isReadable(source, kPath) || !plat::isReadable(destination, kPath))
@@ -179,7 +191,21 @@ int copyFiles(char* source, const char* destination, UINT flags) {
     second = plus + 1;
     if (*first == 0 || *second == 0) return kTextBadFileName;
   }
-  if (sameName(first, destination) || (second && sameName(second, destination)))
+
+  // Every source is open, exclusively, before the destination is looked at:
+  // a destination that is one of them under another name is refused, where
+  // creating it would have emptied the source. A second source that is the
+  // first one is read again through the first handle.
+  Source in[2];
+  if (!in[0].open(first)) return kTextCannotOpenSource;
+  bool secondIsFirst = false;
+  if (second) {
+    plat::FileIdentity id;
+    secondIsFirst = plat::ops().pathIdentity(second, &id) && in[0].is(id);
+    if (!secondIsFirst && !in[1].open(second)) return kTextCannotOpenSource;
+  }
+  plat::FileIdentity target;
+  if (plat::ops().pathIdentity(destination, &target) && (in[0].is(target) || in[1].is(target)))
     return kTextCopyIntoItself;
 
   if (!(flags & 1) && plat::exists(destination)) {
@@ -196,8 +222,11 @@ int copyFiles(char* source, const char* destination, UINT flags) {
   if (!out.ok()) return kTextCannotOpenDestination;
   plat::WorkArea buffer(kCopyBuffer);
   if (!buffer) return kTextNoMemory;
-  int result = appendFile(first, out.get(), buffer.get());
-  if (result == 0 && second) result = appendFile(second, out.get(), buffer.get());
+  int result = appendFile(in[0].file.get(), out.get(), buffer.get());
+  if (result == 0 && secondIsFirst && !plat::seekFile(in[0].file.get(), 0, plat::Seek::Begin, nullptr))
+    result = kTextReadError;
+  if (result == 0 && second)
+    result = appendFile((secondIsFirst ? in[0] : in[1]).file.get(), out.get(), buffer.get());
   return result;
 }
 
@@ -334,13 +363,15 @@ char* CVlgets(char* line, int size, HANDLE file) {
   return line;
 }
 
-int CVMakeValidDosName(char* path) {
-  if (!path || !plat::isReadable(path, 1) || path[0] == 0) return 0;
-  // Upper case, the OEM character set, the allowed characters only, of the
-  // first 259 characters.
+int CVMakeValidDosName(char* path, std::size_t size) {
+  if (!path || size == 0 || !plat::isWritable(path, size) || path[0] == 0) return 0;
+  // The result must fit the caller's buffer and be a path (at most 259
+  // characters); the input counts up to the same limit.
+  const std::size_t room = size < kPath ? size : kPath;
+  // Upper case, the OEM character set, the allowed characters only.
   char kept[kPath];
   std::size_t k = 0;
-  for (std::size_t i = 0; i < kPath - 1 && path[i]; ++i) {
+  for (std::size_t i = 0; i < room - 1 && path[i]; ++i) {
     auto u = static_cast<unsigned char>(path[i]);
     if (u >= 128) continue;
     char c = static_cast<char>(std::toupper(u));
@@ -350,7 +381,10 @@ int CVMakeValidDosName(char* path) {
   kept[k] = 0;
   if (k == 0) return 0;
 
-  char out[kPath];
+  // The 8.3 form can be longer than its source ("ABCDEFGHI" gives
+  // "ABCDEFGH.I"), by a fifth at most; it is built here and copied only when
+  // it fits.
+  char out[2 * kPath];
   std::size_t n = 0;
   const char* rest = kept;
   if (const char* colon = std::strchr(kept, ':')) {
@@ -375,7 +409,9 @@ int CVMakeValidDosName(char* path) {
     rest = *end ? end + 1 : end;
   }
   out[n] = 0;
-  if (n == 0) return 0;
+  if (n == 0 || n + 1 > room) return 0;
   std::memcpy(path, out, n + 1);
   return 1;
 }
+
+int CVMakeValidDosName(char* path) { return CVMakeValidDosName(path, kPath); }

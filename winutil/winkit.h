@@ -3,6 +3,7 @@
 // defaults carried as resources, and checked numeric dialog fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "winutil/platform/wintypes.h"
@@ -87,9 +88,11 @@ WINKIT_API BOOL CVFileSaveDlg(HWND owner, OPENFILENAMEA* dialog, char* file, cha
 // `titleId`. Bit 0 of `flags` selects Save As.
 WINKIT_API BOOL GetUserFileName(HWND owner, char* file, UINT flags, UINT filterId, UINT titleId);
 
-// Copies `source` (or joins "first+second") into `destination`. Returns 0 or
-// the number of the Winkit text that says why not (13, 14, 16, 18, 19, 257,
-// 258), after showing it under "Could not copy file!".
+// Copies `source` (or joins "first+second") into `destination`. Every source
+// is opened before the destination is created, and a destination that is a
+// source under any name (a link, an alias, another spelling) is refused with
+// 19. Returns 0 or the number of the Winkit text that says why not (13, 14,
+// 16, 18, 19, 20, 48, 257, 258), after showing it under "Could not copy file!".
 WINKIT_API int CVCopyFile(char* source, const char* destination, UINT flags);
 
 // The low 32 bits of the size of an open file.
@@ -99,9 +102,15 @@ WINKIT_API DWORD CVFileLength(HANDLE file);
 // `line` (at most size - 1 bytes); null at the end of the file.
 WINKIT_API char* CVlgets(char* line, int size, HANDLE file);
 
-// Converts a path in place into a path of upper-case 8.3 names; 0 when
-// nothing usable is left.
+// Converts a path in place into a path of upper-case 8.3 names: 1 done, 0
+// when nothing usable is left or the 8.3 form does not fit (the path is then
+// unchanged). The 8.3 form can be longer than the text ("ABCDEFGHI" gives
+// "ABCDEFGH.I"): `path` must be a path buffer of 260 bytes (MAX_PATH),
+// whatever the length of its text.
 WINKIT_API int CVMakeValidDosName(char* path);
+// The same for a buffer of `size` bytes; a form longer than 259 characters
+// never fits.
+WINKIT_API int CVMakeValidDosName(char* path, std::size_t size);
 
 // ---- settings files -------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/aliases.h"
 #include "support/capture.h"
 #include "support/faults.h"
 #include "support/files.h"
@@ -249,8 +250,10 @@ TEST_F(FilesCopy, RefusalsAreShownAndReturned) {
       {"into itself", a, a, 19, "Cannot copy a file into itself!"},
       {"into itself, other case and separators", a, sameSpelledOtherwise, 19,
        "Cannot copy a file into itself!"},
-      {"second source into itself", missing + "+" + a, a, 19, "Cannot copy a file into itself!"},
+      {"second source into itself", dir.file("b.dat") + "+" + a, a, 19,
+       "Cannot copy a file into itself!"},
   };
+  qtest::writeBytes(dir.file("b.dat"), "BBBB");
   for (const Case& c : cases) {
     ui.clear();
     Name source(c.source), destination(c.destination);
@@ -260,9 +263,10 @@ TEST_F(FilesCopy, RefusalsAreShownAndReturned) {
     expectBox(ui.boxes()[0], winkit, 17, c.result, "Could not copy file!", c.reason);
     EXPECT_EQ(qtest::readBytes(a), "AAAA") << c.name;
   }
-  // A destination created before the failure stays, with what was copied.
-  EXPECT_EQ(qtest::readBytes(dir.file("out1.dat")), "");
-  EXPECT_EQ(qtest::readBytes(dir.file("out2.dat")), "AAAA");
+  // Every source is opened before the destination is created: a missing
+  // one leaves no destination behind.
+  EXPECT_FALSE(qtest::fileExists(dir.file("out1.dat")));
+  EXPECT_FALSE(qtest::fileExists(dir.file("out2.dat")));
   EXPECT_FALSE(qtest::fileExists(dir.file("out.dat")));
 }
 
@@ -367,11 +371,12 @@ TEST_F(FilesCopy, EveryFailingOperationIsShownOnce) {
   qtest::writeBytes(dir.file("a.dat"), a);
   qtest::writeBytes(dir.file("b.dat"), b);
   const std::string joined = dir.file("a.dat") + "+" + dir.file("b.dat");
-  // Create, buffer, open a, read, write, read, write, open b, read, write.
-  const int expected[] = {14, 258, 13, 16, 48, 16, 48, 13, 16, 48};
+  // Open a, open b, create, buffer, read a, write, read a, write, read b, write.
+  const int expected[] = {13, 13, 14, 258, 16, 48, 16, 48, 16, 48};
   int n = 1;
   for (;; ++n) {
     ui.clear();
+    plat::ops().deleteFile(dir.file("out.dat").c_str());
     Name source(joined), destination(dir.file("out.dat"));
     int result;
     bool fired;
@@ -390,6 +395,9 @@ TEST_F(FilesCopy, EveryFailingOperationIsShownOnce) {
     }
     ASSERT_LE(n, 10) << "more operations than expected";
     EXPECT_EQ(result, expected[n - 1]) << "failure at operation " << n;
+    if (result == 13) {
+      EXPECT_FALSE(qtest::fileExists(dir.file("out.dat"))) << "failure at operation " << n;
+    }
     ASSERT_EQ(ui.boxes().size(), 1u) << "failure at operation " << n;
     SCOPED_TRACE("failure at operation " + std::to_string(n));
     expectBox(ui.boxes()[0], winkit, 17, expected[n - 1], "Could not copy file!",
@@ -397,6 +405,61 @@ TEST_F(FilesCopy, EveryFailingOperationIsShownOnce) {
   }
   EXPECT_EQ(n, 11);
 }
+
+TEST_F(FilesCopy, JoinsAFileToItself) {
+  qtest::writeBytes(dir.file("a.dat"), "abc");
+  Name source(dir.file("a.dat") + "+" + dir.file("a.dat")), destination(dir.file("aa.dat"));
+  EXPECT_EQ(CVCopyFile(source.text, destination.text, 1), 0);
+  EXPECT_EQ(qtest::readBytes(dir.file("aa.dat")), "abcabc");
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+// A destination that is a source under another name: copying would empty
+// the source.
+class FilesCopyAlias : public FilesCopy, public ::testing::WithParamInterface<qtest::AliasKind> {};
+
+TEST_P(FilesCopyAlias, IsRefusedAsCopyIntoItself) {
+  std::string file, alias, why;
+  if (!qtest::makeAlias(GetParam(), dir, file, alias, why)) GTEST_SKIP() << why;
+  qtest::writeBytes(file, "AAAA");
+  qtest::writeBytes(dir.file("b.dat"), "BBBB");
+  struct Case {
+    const char* name;
+    std::string source, destination;
+  };
+  const Case cases[] = {
+      {"into its alias", file, alias},
+      {"the alias into the file", alias, file},
+      {"a join into the alias of its second part", dir.file("b.dat") + "+" + file, alias},
+      {"a join into the alias of its first part", alias + "+" + dir.file("b.dat"), file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(qtest::aliasName(GetParam())) + ": " + c.name);
+    ui.clear();
+    Name source(c.source), destination(c.destination);
+    EXPECT_EQ(CVCopyFile(source.text, destination.text, 1), 19);
+    expectBox(ui.only(), winkit, 17, 19, "Could not copy file!", "Cannot copy a file into itself!");
+    EXPECT_EQ(qtest::readBytes(file), "AAAA");
+  }
+  // Joined with itself under its other name, the file is read twice.
+  ui.clear();
+  Name source(file + "+" + alias), destination(dir.file("twice.dat"));
+  EXPECT_EQ(CVCopyFile(source.text, destination.text, 1), 0);
+  EXPECT_EQ(qtest::readBytes(dir.file("twice.dat")), "AAAAAAAA");
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+std::string aliasTestName(const ::testing::TestParamInfo<qtest::AliasKind>& kind) {
+  const char* names[] = {"Dot", "DotDot", "HardLink", "SymbolicLink", "ShortName"};
+  return names[static_cast<int>(kind.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FilesCopyAlias,
+                         ::testing::Values(qtest::AliasKind::Dot, qtest::AliasKind::DotDot,
+                                           qtest::AliasKind::HardLink,
+                                           qtest::AliasKind::SymbolicLink,
+                                           qtest::AliasKind::ShortName),
+                         aliasTestName);
 
 // ---- CVMakeValidDosName ---------------------------------------------------------
 
@@ -435,18 +498,57 @@ TEST(FilesDosName, Conversions) {
   EXPECT_EQ(CVMakeValidDosName(nullptr), 0);
 }
 
-TEST(FilesDosName, LongPathsAreCut) {
-  // 30 components of 10 characters: only the first 259 characters count, and
-  // the longer 8.3 form is cut to 259 characters as well.
-  std::string path;
-  for (int i = 0; i < 30; ++i) path += "abcdefghij/";
-  std::vector<char> buffer(path.begin(), path.end());
+TEST(FilesDosName, LongPaths) {
+  // Only the first 259 characters count. Their 8.3 form must be a path too:
+  // thirty components of ten characters become components of eleven, which
+  // no path buffer holds, so the path is left alone.
+  std::string tooLong;
+  for (int i = 0; i < 30; ++i) tooLong += "abcdefghij/";
+  std::vector<char> buffer(tooLong.begin(), tooLong.end());
+  buffer.push_back(0);
+  EXPECT_EQ(CVMakeValidDosName(buffer.data()), 0);
+  EXPECT_EQ(std::string(buffer.data()), tooLong);
+
+  std::string shortNames;
+  for (int i = 0; i < 150; ++i) shortNames += "x/";
+  buffer.assign(shortNames.begin(), shortNames.end());
   buffer.push_back(0);
   EXPECT_EQ(CVMakeValidDosName(buffer.data()), 1);
-  std::string full;
-  for (int i = 0; i < 23; ++i) full += "ABCDEFGH.IJ\\";
-  full += "ABCDEF";
-  EXPECT_EQ(std::string(buffer.data()), full.substr(0, 259));
+  std::string expected;
+  for (int i = 0; i < 130; ++i) expected += i ? "\\X" : "X";
+  EXPECT_EQ(std::string(buffer.data()), expected);
+}
+
+TEST(FilesDosName, StaysInsideTheCallersBuffer) {
+  // Texts in buffers of exactly the given size, with guard bytes around them.
+  struct Case {
+    const char* path;
+    std::size_t size;
+    int result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"abcdefghi", 10, 0, "abcdefghi"},    {"abcdefghi", 11, 1, "ABCDEFGH.I"},
+      {"a:b", 4, 0, "a:b"},                 {"a:b", 5, 1, "A:\\B"},
+      {"readme.text", 12, 1, "README.TEX"}, {"x", 2, 1, "X"},
+      {"x", 0, 0, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.size) + " bytes");
+    char memory[64];
+    std::memset(memory, '#', sizeof memory);
+    char* buffer = memory + 16;
+    std::memcpy(buffer, c.path, std::strlen(c.path) + 1);
+    EXPECT_EQ(CVMakeValidDosName(buffer, c.size), c.result);
+    EXPECT_STREQ(buffer, c.after);
+    std::size_t end = 16 + (c.size > std::strlen(c.path) ? c.size : std::strlen(c.path) + 1);
+    for (std::size_t i = 0; i < sizeof memory; ++i) {
+      if (i < 16 || i >= end) {
+        ASSERT_EQ(memory[i], '#') << "byte " << i;
+      }
+    }
+  }
+  EXPECT_EQ(CVMakeValidDosName(nullptr, 260), 0);
 }
 
 // ---- CVGetFileName --------------------------------------------------------------
@@ -804,27 +906,8 @@ TEST_F(FilesChooser, InvalidBuffersAreRefused) {
 }
 
 // GetUserFileName reads its texts from the program's module, a null module
-// handle. Windows resolves a null handle to the program's own resources; the
-// native platform's string lookup does not yet, so a null module is looked up
-// in this program's table when the platform finds nothing for it.
-int (*gRealLoadString)(HINSTANCE, UINT, char*, int) = nullptr;
-int programLoadString(HINSTANCE module, UINT id, char* buffer, int size) {
-  int n = gRealLoadString(module, id, buffer, size);
-  if (n == 0 && module == nullptr) n = gRealLoadString(ThisModule(), id, buffer, size);
-  return n;
-}
-
-class FilesUserFileName : public FilesChooser {
- protected:
-  void SetUp() override {
-    FilesChooser::SetUp();
-    saved_ = plat::ops();
-    gRealLoadString = saved_.loadString;
-    plat::ops().loadString = programLoadString;
-  }
-  void TearDown() override { plat::ops() = saved_; }
-  plat::Ops saved_;
-};
+// handle: this test program's own string table.
+using FilesUserFileName = FilesChooser;
 
 constexpr UINT kFilterId = 601, kTitleId = 600, kNoText = 9999;
 

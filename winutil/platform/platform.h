@@ -6,10 +6,12 @@
 // a test may swap one for a version that fails on the n-th call, or for a
 // scripted answerer, and put the saved table back afterwards.
 //
-// Contracts shared by all file operations:
+// Contracts shared by all file operations (both halves keep them; the
+// platform-contract tests run the same cases against each):
 // - failures return INVALID_HANDLE_VALUE / FALSE / 0 and set the last error to
-//   a Windows error number (2 file not found, 3 path not found, 5 access
-//   denied, 32 sharing violation, 8 not enough memory, ...);
+//   a Windows error number (2 file not found, 3 path not found: a folder of
+//   the path is missing, 5 access denied, 32 sharing violation, 8 not enough
+//   memory, ...);
 // - paths may use "\" or "/" as the separator on every platform;
 // - a read past the end of a file is not an error: it reports fewer bytes.
 #pragma once
@@ -36,14 +38,20 @@ constexpr DWORD kErrWriteFault = 29;
 constexpr DWORD kErrReadFault = 30;
 constexpr DWORD kErrSharingViolation = 32;
 constexpr DWORD kErrHandleEof = 38;
+constexpr DWORD kErrBadDevType = 66;
 constexpr DWORD kErrFileExists = 80;
 constexpr DWORD kErrInvalidParameter = 87;
 constexpr DWORD kErrDiskFull = 112;
+constexpr DWORD kErrNegativeSeek = 131;
+constexpr DWORD kErrDirNotEmpty = 145;
+constexpr DWORD kErrDiscarded = 157;
+constexpr DWORD kErrNotLocked = 158;
 constexpr DWORD kErrAlreadyExists = 183;
 
 // File attribute bits as Windows reports them.
 constexpr DWORD kAttrReadOnly = 0x01;
 constexpr DWORD kAttrDirectory = 0x10;
+constexpr DWORD kAttrArchive = 0x20;
 constexpr DWORD kAttrNormal = 0x80;
 constexpr DWORD kAttrInvalid = 0xFFFFFFFFu;
 
@@ -51,6 +59,17 @@ enum class Access { Read, Write, ReadWrite };
 enum class Share { Exclusive, Read, ReadWrite };
 enum class Disposition { OpenExisting, CreateAlways, OpenAlways, CreateNew };
 enum class Seek { Begin, Current, End };
+
+// The identity of a file: equal for every name and every handle of one file
+// (another spelling, a link, an 8.3 alias), different for different files.
+struct FileIdentity {
+  std::uint64_t volume;  // natively the device, on Windows the volume serial number
+  std::uint64_t index;   // natively the inode, on Windows the file index
+};
+
+inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.index == b.index;
+}
 
 struct FindData {
   char name[MAX_PATH];  // file name without folder
@@ -60,23 +79,52 @@ struct FindData {
 
 struct Ops {
   // files
+  //
+  // openFile: OpenExisting fails with 2 (3 for a missing folder); CreateNew
+  // with 80 when the file exists; CreateAlways empties an existing file and
+  // OpenAlways keeps it, and both leave 183 as the last error when the file
+  // was there, 0 when they created it. A folder gives 5. An open with read
+  // access takes only files: a device, pipe, FIFO, socket or console is
+  // refused at once with 66 (bad device type).
+  // Sharing: a second open of a file that has a handle open succeeds only
+  // when each handle's sharing admits the other's access (Read needs
+  // Share::Read or ReadWrite, Write and ReadWrite need Share::ReadWrite);
+  // otherwise it fails with 32 and changes nothing (CreateAlways does not
+  // empty the file). The native half keeps this for the handles of this
+  // process; other processes see only that an exclusive open excludes them.
   HANDLE (*openFile)(const char* path, Access access, Share share, Disposition disposition);
+  // readFile on a handle without read access, and writeFile on one without
+  // write access, fail with 5.
   BOOL (*readFile)(HANDLE file, void* buffer, DWORD count, DWORD* got);
   BOOL (*writeFile)(HANDLE file, const void* buffer, DWORD count, DWORD* put);
+  // A position beyond the end is allowed (a write there fills the gap with
+  // zeros); one before the start fails with 131 and does not move.
   BOOL (*seekFile)(HANDLE file, std::int64_t offset, Seek from, std::int64_t* position);
   BOOL (*fileSize)(HANDLE file, std::uint64_t* size);
   BOOL (*closeFile)(HANDLE file);
-  DWORD (*fileAttributes)(const char* path);  // kAttrInvalid when it does not exist
+  // kAttrInvalid when it does not exist; a file has kAttrArchive, a folder
+  // kAttrDirectory, either may add kAttrReadOnly.
+  DWORD (*fileAttributes)(const char* path);
   // Last write time as a Windows FILETIME count (100 ns since 1601-01-01 UTC).
   BOOL (*lastWriteTime)(const char* path, std::uint64_t* fileTime);
+  // No open grants delete sharing: deleting or renaming a file that has a
+  // handle open fails with 32.
   BOOL (*deleteFile)(const char* path);
-  BOOL (*renameFile)(const char* from, const char* to);
-  BOOL (*createDirectory)(const char* path);
-  BOOL (*removeDirectory)(const char* path);  // an empty folder
-  // Directory enumeration: `pattern` is a folder and a name with * and ?.
+  BOOL (*renameFile)(const char* from, const char* to);  // never replaces: 183
+  BOOL (*createDirectory)(const char* path);  // 183 when it exists
+  BOOL (*removeDirectory)(const char* path);  // an empty folder; 145 when it is not
+  // Directory enumeration: `pattern` is a folder and a name with * and ?,
+  // matched without regard to case; "." and ".." are entries too. No match
+  // gives 2, a missing folder 3; findNext after the last entry gives 18.
   HANDLE (*findFirst)(const char* pattern, FindData* found);
   BOOL (*findNext)(HANDLE search, FindData* found);
   BOOL (*findClose)(HANDLE search);
+  // The identity of an open file, and of the file a path names. The path's
+  // is had without opening the file for data, so it does not conflict with
+  // any sharing: also while the file is open exclusively. A missing file
+  // gives 2 (3 for a missing folder).
+  BOOL (*fileIdentity)(HANDLE file, FileIdentity* identity);
+  BOOL (*pathIdentity)(const char* path, FileIdentity* identity);
 
   // settings files, with the semantics of the Windows private-profile functions
   DWORD (*getProfileString)(const char* section, const char* key, const char* fallback,
@@ -84,18 +132,25 @@ struct Ops {
   BOOL (*writeProfileString)(const char* section, const char* key, const char* value,
                              const char* file);
 
-  // modules: a null module is the program itself
+  // modules: a null module is the program itself (natively its real file,
+  // whatever name it was started by: a relative path, a symbolic link)
   DWORD (*moduleFileName)(HINSTANCE module, char* buffer, DWORD size);
   int (*loadString)(HINSTANCE module, UINT id, char* buffer, int size);  // 0: no such text
   const void* (*findData)(HINSTANCE module, UINT id, DWORD* size);      // RCDATA record
 
   // movable, zero-filled memory blocks shared by all libraries
   HGLOBAL (*memAlloc)(std::size_t bytes);
-  HGLOBAL (*memReAlloc)(HGLOBAL block, std::size_t bytes);  // new bytes zero-filled
+  // Keeps the handle and the contents, zero-fills new bytes; a locked block
+  // may move, so the next lock gives its memory.
+  HGLOBAL (*memReAlloc)(HGLOBAL block, std::size_t bytes);
+  // Counts locks; a block of no bytes gives null (last error 157).
   void* (*memLock)(HGLOBAL block);
+  // TRUE while locks remain; FALSE with 0 after the last one, with 158 when
+  // the block was not locked.
   BOOL (*memUnlock)(HGLOBAL block);
   std::size_t (*memSize)(HGLOBAL block);
-  HGLOBAL (*memFree)(HGLOBAL block);  // null on success, the block on failure
+  // Null on success, the block on failure; a locked block is freed too.
+  HGLOBAL (*memFree)(HGLOBAL block);
   // zero-filled work areas from the process heap
   void* (*heapAlloc)(std::size_t bytes);
   void (*heapFree)(void* p);

@@ -1,10 +1,35 @@
 // The platform layer on POSIX systems: files, modules, memory and system
 // services with the behaviour that the package expects of Windows.
+//
+// Behaviour chosen to keep the contract of platform.h, and where it is mended
+// (Windows is the reference; the platform-contract tests hold both halves to
+// the same cases):
+// - Sharing is kept for the handles of this process by a list of open files
+//   (device and inode, access, sharing), so that a second writer is refused
+//   with 32 where Windows refuses it; advisory locks keep exclusive opens of
+//   other processes apart, as far as they can. Deleting or renaming a file
+//   with an open handle fails with 32.
+// - Opens that may create a file leave 183 when it existed; a missing folder
+//   of a path gives 3 from every operation, not only from opening.
+// - An open with read access refuses anything but a regular file with 66
+//   (bad device type), at once: a FIFO is opened without waiting for a
+//   writer, and /dev/zero would never end.
+// - A file's attributes carry the archive bit, as every new file's on Windows.
+// - A wrong-direction read or write fails with 5, a seek before the start
+//   with 131, removing a full folder with 145.
+// - The program itself (a null module) is the executable's real path, read
+//   from /proc/self/exe, whatever name it was started by (a relative path, a
+//   symbolic link in another folder): its own texts and its companion files
+//   are found beside the real file.
+// - Memory blocks: a locked block can be reallocated, a block of no bytes
+//   cannot be locked (157), unlocking reports 0 at the last lock and 158
+//   when there was none.
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <link.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +71,10 @@ DWORD errnoToWindows(int e) {
     case ENOMEM: return kErrNotEnoughMemory;
     case EEXIST: return kErrFileExists;
     case ENOSPC: return kErrDiskFull;
+    case ENOTEMPTY: return kErrDirNotEmpty;
     case EWOULDBLOCK: return kErrSharingViolation;
     case EINVAL: return kErrInvalidParameter;
+    case ENXIO: return kErrBadDevType;  // a socket, a device that is not there
     case EIO: return kErrReadFault;
     default: return kErrInvalidFunction;
   }
@@ -89,13 +116,102 @@ std::string resolveSlashed(const std::string& p) {
 
 std::string resolveCase(const char* path) { return resolveSlashed(slashes(path)); }
 
+// The error of a path that was not found: Windows tells a missing folder (3)
+// from a missing file in an existing folder (2).
+DWORD notFound(const std::string& path) {
+  std::size_t cut = path.find_last_of('/');
+  if (cut == std::string::npos || cut == 0) return kErrFileNotFound;
+  struct stat st;
+  std::string dir = path.substr(0, cut);
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kErrFileNotFound : kErrPathNotFound;
+}
+
+// The error of a failed call on `path`, with the missing-folder distinction.
+void setPathError(const std::string& path) {
+  int e = errno;
+  setError(e == ENOENT ? notFound(path) : errnoToWindows(e));
+}
+
+// ---- open files and their sharing ------------------------------------------
+
 struct PosixFile {
   int fd;
+  dev_t device;
+  ino_t inode;
+  Access access;
+  Share share;
 };
 
 PosixFile* fileOf(HANDLE h) {
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return nullptr;
   return static_cast<PosixFile*>(h);
+}
+
+// The open handles of this process, for the sharing rules of Windows: a
+// second open of a file succeeds only when each handle's sharing admits the
+// other's access. Other processes are kept off by advisory locks, which tell
+// only exclusive from shared opens.
+std::mutex& openLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<PosixFile*>& openFiles() {
+  static std::vector<PosixFile*> v;
+  return v;
+}
+
+bool admits(Share share, Access access) {
+  switch (access) {
+    case Access::Read: return share != Share::Exclusive;
+    default: return share == Share::ReadWrite;
+  }
+}
+
+// Whether a handle of the file is open (the caller holds openLock()).
+bool isOpen(dev_t device, ino_t inode) {
+  for (const PosixFile* f : openFiles())
+    if (f->device == device && f->inode == inode) return true;
+  return false;
+}
+
+// Deleting or renaming a file needs delete sharing, which no open of the
+// platform grants: an open file refuses both (32).
+bool refusedWhileOpen(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  std::lock_guard<std::mutex> g(openLock());
+  if (!isOpen(st.st_dev, st.st_ino)) return false;
+  setError(kErrSharingViolation);
+  return true;
+}
+
+// Registers an open file unless a handle of this process forbids it.
+bool registerOpen(PosixFile* file) {
+  std::lock_guard<std::mutex> g(openLock());
+  for (const PosixFile* f : openFiles()) {
+    if (f->device != file->device || f->inode != file->inode) continue;
+    if (!admits(f->share, file->access) || !admits(file->share, f->access)) return false;
+  }
+  openFiles().push_back(file);
+  return true;
+}
+
+void unregisterOpen(PosixFile* file) {
+  std::lock_guard<std::mutex> g(openLock());
+  auto& v = openFiles();
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (*it == file) {
+      v.erase(it);
+      return;
+    }
+  }
+}
+
+HANDLE failOpen(int fd, DWORD error) {
+  if (fd >= 0) ::close(fd);
+  setError(error);
+  return INVALID_HANDLE_VALUE;
 }
 
 HANDLE posixOpen(const char* path, Access access, Share share, Disposition disposition) {
@@ -105,61 +221,58 @@ HANDLE posixOpen(const char* path, Access access, Share share, Disposition dispo
   }
   int flags = O_CLOEXEC;
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-  int create = 0;
-  switch (disposition) {
-    case Disposition::OpenExisting: break;
-    case Disposition::CreateAlways: create = O_CREAT; break;
-    case Disposition::OpenAlways: create = O_CREAT; break;
-    case Disposition::CreateNew: create = O_CREAT | O_EXCL; break;
-  }
+  // Opening a FIFO to read waits for a writer; without waiting, the open
+  // returns and the kind of file can be looked at.
+  bool reading = access != Access::Write;
+  if (reading) flags |= O_NONBLOCK;
+  bool create = disposition != Disposition::OpenExisting;
   // The name as given first; only a name that does not exist is looked up
   // without regard to case (which also finds "X" for a file to create as "x").
   std::string p = slashes(path);
   int fd = ::open(p.c_str(), flags);
+  bool existed = fd >= 0;
   if (fd < 0 && errno == ENOENT) {
     p = resolveCase(path);
-    fd = ::open(p.c_str(), flags | create, 0644);
-  } else if (fd >= 0 && (create & O_EXCL)) {
-    ::close(fd);
-    setError(kErrFileExists);
-    return INVALID_HANDLE_VALUE;
-  }
-  struct stat st;
-  if (fd < 0) {
-    DWORD e = errnoToWindows(errno);
-    // Windows tells a missing folder from a missing file.
-    if (e == kErrFileNotFound) {
-      std::string dir = p.substr(0, p.find_last_of('/') == std::string::npos ? 0 : p.find_last_of('/'));
-      if (!dir.empty() && ::stat(dir.c_str(), &st) != 0) e = kErrPathNotFound;
+    fd = ::open(p.c_str(), create ? flags | O_CREAT | O_EXCL : flags, 0644);
+    if (fd < 0 && errno == EEXIST && disposition != Disposition::CreateNew) {
+      fd = ::open(p.c_str(), flags);  // the name exists in another case
+      existed = fd >= 0;
     }
-    setError(e);
-    return INVALID_HANDLE_VALUE;
   }
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // a folder is not a file
-    ::close(fd);
-    setError(kErrAccessDenied);
-    return INVALID_HANDLE_VALUE;
+  if (fd < 0) {
+    DWORD e = errno == ENOENT ? notFound(p) : errnoToWindows(errno);
+    return failOpen(-1, e);
   }
-  // Sharing: an exclusive open conflicts with every other open handle of the
-  // file; a shared open conflicts only with exclusive ones.
+  if (existed && disposition == Disposition::CreateNew) return failOpen(fd, kErrFileExists);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return failOpen(fd, errnoToWindows(errno));
+  if (S_ISDIR(st.st_mode)) return failOpen(fd, kErrAccessDenied);  // a folder is not a file
+  // Data are read from files only: a device, FIFO or socket could block or
+  // never end.
+  if (reading && !S_ISREG(st.st_mode)) return failOpen(fd, kErrBadDevType);
+  if (reading && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    return failOpen(fd, errnoToWindows(errno));
+  auto* f = new (std::nothrow) PosixFile{fd, st.st_dev, st.st_ino, access, share};
+  if (!f) return failOpen(fd, kErrNotEnoughMemory);
+  if (!registerOpen(f)) {
+    delete f;
+    return failOpen(fd, kErrSharingViolation);
+  }
   int lock = share == Share::Exclusive ? LOCK_EX : LOCK_SH;
+  DWORD error = kErrNone;
   if (::flock(fd, lock | LOCK_NB) != 0) {
-    ::close(fd);
-    setError(kErrSharingViolation);
-    return INVALID_HANDLE_VALUE;
+    error = kErrSharingViolation;
+  } else if (disposition == Disposition::CreateAlways && S_ISREG(st.st_mode) &&
+             ::ftruncate(fd, 0) != 0) {
+    error = errnoToWindows(errno);
   }
-  if (disposition == Disposition::CreateAlways && ::ftruncate(fd, 0) != 0) {
-    setErrno();
-    ::close(fd);
-    return INVALID_HANDLE_VALUE;
+  if (error != kErrNone) {
+    unregisterOpen(f);
+    delete f;
+    return failOpen(fd, error);
   }
-  auto* f = new (std::nothrow) PosixFile{fd};
-  if (!f) {
-    ::close(fd);
-    setError(kErrNotEnoughMemory);
-    return INVALID_HANDLE_VALUE;
-  }
-  setError(kErrNone);
+  // As CreateFile: an open that may create a file tells whether it was there.
+  setError(existed && create ? kErrAlreadyExists : kErrNone);
   return f;
 }
 
@@ -176,7 +289,7 @@ BOOL posixRead(HANDLE h, void* buffer, DWORD count, DWORD* got) {
     ssize_t n = ::read(f->fd, out + total, count - total);
     if (n < 0) {
       if (errno == EINTR) continue;
-      setErrno();
+      setError(errno == EBADF ? kErrAccessDenied : errnoToWindows(errno));  // not open for reading
       if (got) *got = total;
       return FALSE;
     }
@@ -200,7 +313,7 @@ BOOL posixWrite(HANDLE h, const void* buffer, DWORD count, DWORD* put) {
     ssize_t n = ::write(f->fd, in + total, count - total);
     if (n < 0) {
       if (errno == EINTR) continue;
-      setErrno();
+      setError(errno == EBADF ? kErrAccessDenied : errnoToWindows(errno));  // not open for writing
       if (put) *put = total;
       return FALSE;
     }
@@ -219,7 +332,7 @@ BOOL posixSeek(HANDLE h, std::int64_t offset, Seek from, std::int64_t* position)
   int whence = from == Seek::Begin ? SEEK_SET : from == Seek::Current ? SEEK_CUR : SEEK_END;
   off_t r = ::lseek(f->fd, static_cast<off_t>(offset), whence);
   if (r < 0) {
-    setError(kErrInvalidParameter);  // Windows: a negative position
+    setError(errno == EINVAL ? kErrNegativeSeek : errnoToWindows(errno));
     return FALSE;
   }
   if (position) *position = r;
@@ -243,6 +356,7 @@ BOOL posixClose(HANDLE h) {
     setError(kErrInvalidHandle);
     return FALSE;
   }
+  unregisterOpen(f);
   int r = ::close(f->fd);
   delete f;
   if (r != 0) {
@@ -252,35 +366,49 @@ BOOL posixClose(HANDLE h) {
   return TRUE;
 }
 
+// Attributes as Windows reports them: a folder, or a file with the archive
+// bit that every new file has; read-only as this process may write it (root
+// writes any).
+DWORD attributesOf(const struct stat& st, const std::string& path) {
+  DWORD a = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+  bool noWriteBits = !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+  if (noWriteBits && ::access(path.c_str(), W_OK) != 0) a |= kAttrReadOnly;
+  return a;
+}
+
+// stat() of the name as given, else of the name found without regard to
+// case; `p` is the name that was looked at last.
+bool statPath(const char* path, std::string& p, struct stat& st) {
+  p = slashes(path);
+  if (::stat(p.c_str(), &st) == 0) return true;
+  if (errno != ENOENT) return false;
+  p = resolveCase(path);
+  return ::stat(p.c_str(), &st) == 0;
+}
+
 DWORD posixAttributes(const char* path) {
   if (!path || !*path) {
     setError(kErrPathNotFound);
     return kAttrInvalid;
   }
   struct stat st;
-  std::string p = slashes(path);
-  if (::stat(p.c_str(), &st) != 0) {
-    if (errno != ENOENT) {
-      setErrno();
-      return kAttrInvalid;
-    }
-    p = resolveCase(path);
-  }
-  if (::stat(p.c_str(), &st) != 0) {
-    setErrno();
+  std::string p;
+  if (!statPath(path, p, st)) {
+    setPathError(p);
     return kAttrInvalid;
   }
-  DWORD a = S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
-  // Read-only as the file can be written by this process (root writes any).
-  bool noWriteBits = !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
-  if (noWriteBits && ::access(p.c_str(), W_OK) != 0) a |= kAttrReadOnly;
-  return a != 0 ? a : static_cast<DWORD>(kAttrNormal);
+  return attributesOf(st, p);
 }
 
 BOOL posixLastWriteTime(const char* path, std::uint64_t* fileTime) {
   struct stat st;
-  if (!path || ::stat(resolveCase(path).c_str(), &st) != 0) {
-    setErrno();
+  std::string p;
+  if (!path) {
+    setError(kErrInvalidParameter);
+    return FALSE;
+  }
+  if (!statPath(path, p, st)) {
+    setPathError(p);
     return FALSE;
   }
   // FILETIME: 100 ns ticks since 1601; the Unix epoch is 11644473600 s later.
@@ -291,8 +419,14 @@ BOOL posixLastWriteTime(const char* path, std::uint64_t* fileTime) {
 }
 
 BOOL posixDelete(const char* path) {
-  if (!path || ::unlink(resolveCase(path).c_str()) != 0) {
-    setErrno();
+  if (!path) {
+    setError(kErrInvalidParameter);
+    return FALSE;
+  }
+  std::string p = resolveCase(path);
+  if (refusedWhileOpen(p)) return FALSE;
+  if (::unlink(p.c_str()) != 0) {
+    setPathError(p);
     return FALSE;
   }
   return TRUE;
@@ -303,25 +437,35 @@ BOOL posixRename(const char* from, const char* to) {
     setError(kErrInvalidParameter);
     return FALSE;
   }
-  std::string target = resolveCase(to);
+  std::string source = resolveCase(from), target = resolveCase(to);
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {  // MoveFile does not replace
     setError(kErrAlreadyExists);
     return FALSE;
   }
-  if (::rename(resolveCase(from).c_str(), target.c_str()) != 0) {
-    setErrno();
+  if (refusedWhileOpen(source)) return FALSE;
+  if (::rename(source.c_str(), target.c_str()) != 0) {
+    // A missing name is the source's when it is not there, else the target's folder.
+    int e = errno;
+    bool sourceMissing = ::stat(source.c_str(), &st) != 0;
+    errno = e;
+    setPathError(sourceMissing ? source : target);
     return FALSE;
   }
   return TRUE;
 }
 
 BOOL posixMkdir(const char* path) {
-  if (!path || ::mkdir(resolveCase(path).c_str(), 0755) != 0) {
+  if (!path) {
+    setError(kErrInvalidParameter);
+    return FALSE;
+  }
+  std::string p = resolveCase(path);
+  if (::mkdir(p.c_str(), 0755) != 0) {
     if (errno == EEXIST) {
       setError(kErrAlreadyExists);
     } else {
-      setErrno();
+      setError(errno == ENOENT ? kErrPathNotFound : errnoToWindows(errno));  // the folder it goes in
     }
     return FALSE;
   }
@@ -329,8 +473,13 @@ BOOL posixMkdir(const char* path) {
 }
 
 BOOL posixRmdir(const char* path) {
-  if (!path || ::rmdir(resolveCase(path).c_str()) != 0) {
-    setErrno();
+  if (!path) {
+    setError(kErrInvalidParameter);
+    return FALSE;
+  }
+  std::string p = resolveCase(path);
+  if (::rmdir(p.c_str()) != 0) {
+    setPathError(p);
     return FALSE;
   }
   return TRUE;
@@ -350,10 +499,10 @@ BOOL nextMatch(PosixSearch* s, FindData* found) {
     struct stat st;
     std::string full = s->folder + "/" + e->d_name;
     if (::stat(full.c_str(), &st) == 0) {
-      found->attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrNormal;
+      found->attributes = attributesOf(st, full);
       found->size = static_cast<std::uint64_t>(st.st_size);
     } else {
-      found->attributes = kAttrNormal;
+      found->attributes = kAttrArchive;
     }
     return TRUE;
   }
@@ -404,11 +553,40 @@ BOOL posixFindClose(HANDLE h) {
   return TRUE;
 }
 
+BOOL posixFileIdentity(HANDLE h, FileIdentity* identity) {
+  PosixFile* f = fileOf(h);
+  if (!f || !identity) {
+    setError(f ? kErrInvalidParameter : kErrInvalidHandle);
+    return FALSE;
+  }
+  identity->volume = static_cast<std::uint64_t>(f->device);
+  identity->index = static_cast<std::uint64_t>(f->inode);
+  return TRUE;
+}
+
+// stat() follows symbolic links, so a link has the identity of its target.
+BOOL posixPathIdentity(const char* path, FileIdentity* identity) {
+  struct stat st;
+  std::string p;
+  if (!path || !*path || !identity) {
+    setError(kErrInvalidParameter);
+    return FALSE;
+  }
+  if (!statPath(path, p, st)) {
+    setPathError(p);
+    return FALSE;
+  }
+  identity->volume = static_cast<std::uint64_t>(st.st_dev);
+  identity->index = static_cast<std::uint64_t>(st.st_ino);
+  return TRUE;
+}
+
 // ---- modules ------------------------------------------------------------
 
 struct PosixModule {
   const ResourceTable* table;
   std::string path;
+  bool program;  // the executable itself, not a library
 };
 
 std::mutex& moduleLock() {
@@ -421,20 +599,25 @@ std::vector<PosixModule*>& modules() {
   return v;
 }
 
-std::string programPath() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "quintar";
-  buf[n] = 0;
-  return buf;
+// The real path of the executable: not the name it was started by, which
+// may be relative or a symbolic link in another folder. Taken once, so that
+// it stays right when the file is replaced while the program runs.
+const std::string& programPath() {
+  static const std::string path = [] {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string("quintar");
+    buf[n] = 0;
+    return std::string(buf);
+  }();
+  return path;
 }
 
 // A null handle is the program itself, as on Windows.
 PosixModule* moduleOf(HINSTANCE h) {
-  std::string program = h ? std::string() : programPath();
   std::lock_guard<std::mutex> g(moduleLock());
   for (PosixModule* m : modules()) {
-    if (h ? reinterpret_cast<HINSTANCE>(m) == h : m->path == program) return m;
+    if (h ? reinterpret_cast<HINSTANCE>(m) == h : m->program) return m;
   }
   return nullptr;
 }
@@ -503,9 +686,11 @@ HGLOBAL posixMemAlloc(std::size_t bytes) {
   return b;
 }
 
+// A locked block may be reallocated as well, as a movable block on Windows
+// can: the handle stays, the memory may move, and the next lock gives it.
 HGLOBAL posixMemReAlloc(HGLOBAL h, std::size_t bytes) {
   auto* b = static_cast<Block*>(h);
-  if (!b || b->locks > 0) {
+  if (!b) {
     setError(kErrInvalidHandle);
     return nullptr;
   }
@@ -520,20 +705,36 @@ HGLOBAL posixMemReAlloc(HGLOBAL h, std::size_t bytes) {
   return b;
 }
 
+// A block of no bytes has no memory to lock (Windows reports it discarded).
 void* posixMemLock(HGLOBAL h) {
   auto* b = static_cast<Block*>(h);
   if (!b) {
     setError(kErrInvalidHandle);
     return nullptr;
   }
+  if (b->size == 0) {
+    setError(kErrDiscarded);
+    return nullptr;
+  }
   ++b->locks;
   return b->data;
 }
 
+// TRUE while the block stays locked; FALSE with 0 when this was the last
+// lock, and with 158 when it was not locked.
 BOOL posixMemUnlock(HGLOBAL h) {
   auto* b = static_cast<Block*>(h);
-  if (!b || b->locks == 0) return FALSE;
-  return --b->locks > 0;
+  if (!b) {
+    setError(kErrInvalidHandle);
+    return FALSE;
+  }
+  if (b->locks == 0) {
+    setError(kErrNotLocked);
+    return FALSE;
+  }
+  if (--b->locks > 0) return TRUE;
+  setError(kErrNone);
+  return FALSE;
 }
 
 std::size_t posixMemSize(HGLOBAL h) {
@@ -541,6 +742,7 @@ std::size_t posixMemSize(HGLOBAL h) {
   return b ? b->size : 0;
 }
 
+// A locked block is freed too.
 HGLOBAL posixMemFree(HGLOBAL h) {
   auto* b = static_cast<Block*>(h);
   if (!b) return nullptr;
@@ -590,7 +792,8 @@ BOOL posixIsWritable(void* p, std::size_t bytes) { return plausiblePointer(p, by
 const Ops kPosixOps = {
     posixOpen,          posixRead,          posixWrite,      posixSeek,          posixSize,
     posixClose,         posixAttributes,    posixLastWriteTime, posixDelete,     posixRename,
-    posixMkdir,         posixRmdir,         posixFindFirst,     posixFindNext,   posixFindClose,     ini::getString,
+    posixMkdir,         posixRmdir,         posixFindFirst,     posixFindNext,   posixFindClose,
+    posixFileIdentity,  posixPathIdentity,  ini::getString,
     ini::writeString,   posixModuleFileName, posixLoadString, posixFindData,     posixMemAlloc,
     posixMemReAlloc,    posixMemLock,       posixMemUnlock,  posixMemSize,       posixMemFree,
     posixHeapAlloc,     posixHeapFree,      posixLastError,  setError,           posixTempFolder,
@@ -599,15 +802,23 @@ const Ops kPosixOps = {
 
 }  // namespace
 
+// A library is named by the file it was loaded from (made absolute, so that
+// a later change of folder does not move it); the executable by its real
+// path. The dynamic linker lists the executable with an empty name.
 HINSTANCE registerModule(const ResourceTable* table, const void* addressInModule) {
-  auto* m = new PosixModule{table, std::string()};
+  auto* m = new PosixModule{table, std::string(), false};
   Dl_info info;
-  if (::dladdr(addressInModule, &info) != 0 && info.dli_fname && *info.dli_fname) {
+  link_map* map = nullptr;
+  if (::dladdr1(addressInModule, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) != 0 &&
+      map && map->l_name && *map->l_name && info.dli_fname && *info.dli_fname) {
     m->path = info.dli_fname;
-    // The main program reports its name as it was started; use the real path.
-    if (m->path.find('/') == std::string::npos) m->path = programPath();
+    if (m->path[0] != '/') {
+      char cwd[4096];
+      if (::getcwd(cwd, sizeof cwd)) m->path = std::string(cwd) + "/" + m->path;
+    }
   } else {
     m->path = programPath();
+    m->program = true;
   }
   std::lock_guard<std::mutex> g(moduleLock());
   modules().push_back(m);

@@ -1,4 +1,8 @@
 // The platform layer on Windows: each operation is the Win32 call.
+//
+// Behaviour chosen to keep the contract of platform.h:
+// - An open with read access refuses anything that is not a disk file (a
+//   device such as NUL or CON, a pipe) with 66, bad device type.
 
 #include <cstring>
 
@@ -37,8 +41,16 @@ HANDLE winOpen(const char* path, Access a, Share s, Disposition d) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  return CreateFileA(path, accessBits(a), shareBits(s), nullptr, dispositionOf(d),
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path, accessBits(a), shareBits(s), nullptr, dispositionOf(d),
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Data are read from files only: a device, pipe or console could block or
+  // never end.
+  if (h != INVALID_HANDLE_VALUE && a != Access::Write && GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    SetLastError(ERROR_BAD_DEV_TYPE);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
 }
 
 BOOL winRead(HANDLE f, void* b, DWORD n, DWORD* got) {
@@ -107,6 +119,35 @@ BOOL winFindNext(HANDLE h, FindData* found) {
 
 BOOL winFindClose(HANDLE h) { return FindClose(h); }
 
+BOOL winFileIdentity(HANDLE h, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!identity) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!GetFileInformationByHandle(h, &info)) return FALSE;
+  identity->volume = info.dwVolumeSerialNumber;
+  identity->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return TRUE;
+}
+
+// An open without data access does not take part in sharing, so this works
+// while the file is open exclusively; backup semantics admit folders too.
+BOOL winPathIdentity(const char* path, FileIdentity* identity) {
+  if (!path || !*path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FALSE;
+  BOOL ok = winFileIdentity(h, identity);
+  DWORD error = GetLastError();
+  CloseHandle(h);
+  if (!ok) SetLastError(error);
+  return ok;
+}
+
 DWORD winGetProfile(const char* section, const char* key, const char* fallback, char* buffer,
                     DWORD size, const char* file) {
   return GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
@@ -165,7 +206,8 @@ BOOL winIsWritable(void* p, std::size_t n) {
 const Ops kWinOps = {
     winOpen,          winRead,          winWrite,          winSeek,        winSize,
     winClose,         winAttributes,    winLastWriteTime,  winDelete,      winRename,
-    winMkdir,         winRmdir,         winFindFirst,     winFindNext,       winFindClose,   winGetProfile,
+    winMkdir,         winRmdir,         winFindFirst,     winFindNext,       winFindClose,
+    winFileIdentity,  winPathIdentity,  winGetProfile,
     winWriteProfile,  winModuleFileName, winLoadString,    winFindData,    winMemAlloc,
     winMemReAlloc,    winMemLock,       winMemUnlock,      winMemSize,     winMemFree,
     winHeapAlloc,     winHeapFree,      winLastError,      winSetLastError, winTempFolder,
