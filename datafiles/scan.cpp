@@ -7,7 +7,11 @@
 //   position. It yields no buffer (and a length of 0) when the size cannot be
 //   had, the file cannot be positioned or a read fails, so that a failure is
 //   never handed on as a buffer of zeros. A file that shrinks while it is read
-//   gives the bytes that were read. Files of 2 GiB or more are refused: every
+//   gives the bytes that were read. Without a buffer the last error tells
+//   why, after the file is closed: 8 (not enough memory) when the memory
+//   could not be had or the file is too large, the error of the size, seek
+//   or read that failed, 38 for an empty file, 30 for a file emptied while
+//   it was read; so that callers show a failed read as what it is. Files of 2 GiB or more are refused: every
 //   scanner takes its length as a 32-bit long on Windows.
 // - Numbers are converted from a copy of at most 320 characters of the text
 //   after the key (up to the end of the buffer), so a buffer that does not
@@ -176,23 +180,31 @@ std::uint64_t littleEndian(const unsigned char* p, int bytes) {
 
 char* NMRAllocRead(HANDLE file, long* length) {
   plat::File f(file ? file : INVALID_HANDLE_VALUE);  // closed on every path
-  if (!length || !plat::isWritable(length, sizeof *length)) return nullptr;
+  // A failure leaves its cause as the last error, after the file is closed.
+  auto fail = [&f](DWORD error) -> char* {
+    f.reset();
+    plat::setLastError(error);
+    return nullptr;
+  };
+  if (!length || !plat::isWritable(length, sizeof *length)) return fail(plat::kErrInvalidParameter);
   *length = 0;
-  if (!f.ok()) return nullptr;
+  if (!f.ok()) return fail(plat::kErrInvalidHandle);
   std::uint64_t size = 0;
-  if (!plat::fileSize(f.get(), &size) || size == 0 || size > kMaxFile) return nullptr;
-  if (!plat::seekFile(f.get(), 0, plat::Seek::Begin, nullptr)) return nullptr;
+  if (!plat::fileSize(f.get(), &size)) return fail(plat::lastError());
+  if (size == 0) return fail(plat::kErrHandleEof);
+  if (size > kMaxFile) return fail(plat::kErrNotEnoughMemory);
+  if (!plat::seekFile(f.get(), 0, plat::Seek::Begin, nullptr)) return fail(plat::lastError());
 
   HGLOBAL block = plat::ops().memAlloc(kHeader + size + 1);
   if (!block) {
     *length = static_cast<long>(size);
-    return nullptr;
+    return fail(plat::kErrNotEnoughMemory);
   }
   auto* base = static_cast<char*>(plat::ops().memLock(block));
   if (!base) {
     plat::ops().memFree(block);
     *length = static_cast<long>(size);
-    return nullptr;
+    return fail(plat::kErrNotEnoughMemory);
   }
   std::memcpy(base, &block, sizeof block);
   std::memcpy(base + sizeof(HGLOBAL), &kBufferMagic, sizeof kBufferMagic);
@@ -202,15 +214,16 @@ char* NMRAllocRead(HANDLE file, long* length) {
   while (total < size) {
     DWORD got = 0;
     if (!plat::readFile(f.get(), data + total, static_cast<DWORD>(size - total), &got)) {
+      DWORD error = plat::lastError();
       NMRFreeBuffer(data);
-      return nullptr;
+      return fail(error);
     }
     if (got == 0) break;
     total += got < size - total ? got : size - total;
   }
   if (total == 0) {
     NMRFreeBuffer(data);
-    return nullptr;
+    return fail(plat::kErrReadFault);  // emptied while it was read
   }
   std::memset(data + total, 0, static_cast<std::size_t>(size - total) + 1);
   *length = static_cast<long>(total);
