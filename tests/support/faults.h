@@ -4,6 +4,7 @@
 // operation its n-th failure was.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,11 @@ struct OperationMatch {
   bool matches(const Operation& op) const;
 };
 
-// The first row of `table` whose `op` matches `op`, or null.
-template <class Row, std::size_t N>
-const Row* rowFor(const Row (&table)[N], const Operation& op) {
-  for (const Row& r : table)
+// The first row of `table` (an array or a vector of rows with a member
+// `op`) whose `op` matches `op`, or null.
+template <class Table>
+auto rowFor(const Table& table, const Operation& op) -> decltype(&*std::begin(table)) {
+  for (const auto& r : table)
     if (r.op.matches(op)) return &r;
   return nullptr;
 }
