@@ -356,12 +356,6 @@ std::vector<std::vector<std::string>> expectedBoxes(const FaultResult& r) {
            r.reasonText}};
 }
 
-std::vector<std::vector<std::string>> shownBoxes(const qtest::UiCapture& ui) {
-  std::vector<std::vector<std::string>> out;
-  for (const qtest::Box& b : ui.boxes()) out.push_back(b.lines());
-  return out;
-}
-
 TEST_F(SpinsightReader, EachFailingOperationGivesItsStatusAndMessage) {
   // Each parameter file is opened, its size asked for (an empty file has no
   // keys), then loaded: size, position, memory, read. The data file is
@@ -405,7 +399,7 @@ TEST_F(SpinsightReader, EachFailingOperationGivesItsStatusAndMessage) {
       ASSERT_TRUE(plan.fired());
     }
     EXPECT_EQ(st, expected->status);
-    EXPECT_EQ(shownBoxes(ui), expectedBoxes(*expected));
+    EXPECT_EQ(ui.shown(), expectedBoxes(*expected));
     for (const qtest::Box& b : ui.boxes()) EXPECT_EQ(b.caption, qtest::moduleName(ConveraModule()));
     if (st == 0) {
       EXPECT_EQ(s.GetDataFormat(), good.GetDataFormat());
