@@ -26,7 +26,10 @@
 //   line.
 // - GetLine refuses (after the report) an output size below 1 and a negative
 //   remaining count, as well as unusable pointers.
-// - The JCAMP-DX lookup skips spaces (not tabs) after the "=".
+// - The JCAMP-DX lookup skips spaces (not tabs) after the "=". A file that
+//   cannot be positioned, sized or read is told from a missing record
+//   (lookupJcampRecord), so that a reader does not take a failed read for a
+//   record the file lacks.
 
 #include <cerrno>
 #include <cstdint>
@@ -398,14 +401,18 @@ class BlockLines {
     return true;
   }
 
+  // The next line; false at the end and when the file cannot be read
+  // (failed() then tells so, and the last error why).
   bool next(char* line, std::size_t size) {
-    if (size < 2 || length_ < pos_ + 2) return false;
+    if (failed_ || size < 2 || length_ < pos_ + 2) return false;
     std::uint64_t want = length_ - pos_ < size - 1 ? length_ - pos_ : size - 1;
     if (pos_ < start_ || pos_ + want > start_ + have_) {
-      if (!plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr))
-        return false;
       DWORD got = 0;
-      if (!plat::readFile(file_, block_, sizeof block_, &got)) return false;
+      if (!plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr) ||
+          !plat::readFile(file_, block_, sizeof block_, &got)) {
+        failed_ = true;
+        return false;
+      }
       start_ = pos_;
       have_ = got;
       if (want > have_) want = have_;
@@ -426,23 +433,30 @@ class BlockLines {
     return true;
   }
 
-  // Leaves the handle after the last line taken.
-  void finish() { plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr); }
+  bool failed() const { return failed_; }
+
+  // Leaves the handle after the last line taken: false when it cannot.
+  bool finish() {
+    return plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr) != FALSE;
+  }
 
  private:
   HANDLE file_;
+  bool failed_ = false;
   std::uint64_t length_ = 0, pos_ = 0, start_ = 0;
   DWORD have_ = 0;
   char block_[65536];
 };
 
-bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
-  if (capacity < 1 || !dest || !plat::isWritable(dest, static_cast<std::size_t>(capacity))) return false;
+namespace {
+
+Lookup lookupLabel(HANDLE file, const char* label, char* dest, int capacity) {
+  if (capacity < 1 || !dest || !plat::isWritable(dest, static_cast<std::size_t>(capacity))) return Lookup::Missing;
   dest[0] = 0;
-  if (!label || !plat::isReadable(label, 1)) return false;
+  if (!label || !plat::isReadable(label, 1)) return Lookup::Missing;
   std::size_t labelLength = 0;
   while (labelLength <= static_cast<std::size_t>(kUnixNameMax) && label[labelLength]) ++labelLength;
-  if (labelLength > static_cast<std::size_t>(kUnixNameMax)) return false;
+  if (labelLength > static_cast<std::size_t>(kUnixNameMax)) return Lookup::Missing;
 
   char wanted[kUnixNameMax + 8] = "##";
   std::memcpy(wanted + 2, label, labelLength);
@@ -451,7 +465,7 @@ bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
   std::size_t wantedLength = std::strlen(wanted);
 
   auto lines = std::make_unique<BlockLines>(file);
-  if (!lines->rewind()) return false;
+  if (!lines->rewind()) return Lookup::Failed;
   char line[kSegment + 1];
   char head[kSegment + 1];
   while (lines->next(line, sizeof line)) {
@@ -468,20 +482,33 @@ bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
     if (n > static_cast<std::size_t>(capacity - 1)) n = static_cast<std::size_t>(capacity - 1);
     std::memcpy(dest, value, n);
     dest[n] = 0;
-    lines->finish();
-    return true;
+    if (!lines->finish()) {
+      dest[0] = 0;
+      return Lookup::Failed;
+    }
+    return Lookup::Found;
   }
-  lines->finish();
-  return false;
+  if (lines->failed()) return Lookup::Failed;
+  return lines->finish() ? Lookup::Missing : Lookup::Failed;
 }
 
-bool findJcampRecord(HANDLE file, int labelId, char* dest, int capacity) {
+}  // namespace
+
+bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
+  return lookupLabel(file, label, dest, capacity) == Lookup::Found;
+}
+
+Lookup lookupJcampRecord(HANDLE file, int labelId, char* dest, int capacity) {
   char label[kUnixNameMax + 8];
   if (loadName(labelId, label, sizeof label, kUnixNameMax) < 0) {
     if (capacity >= 1 && dest && plat::isWritable(dest, static_cast<std::size_t>(capacity))) dest[0] = 0;
-    return false;
+    return Lookup::Missing;
   }
-  return findJcampLabel(file, label, dest, capacity);
+  return lookupLabel(file, label, dest, capacity);
+}
+
+bool findJcampRecord(HANDLE file, int labelId, char* dest, int capacity) {
+  return lookupJcampRecord(file, labelId, dest, capacity) == Lookup::Found;
 }
 
 int seekLabelLine(HANDLE file, const char* label, int n, char* line) {
