@@ -14,7 +14,7 @@ int gCalls = 0;
 bool gFired = false;
 std::vector<Operation> gOperations;
 std::map<HANDLE, std::string> gHandles;  // the path of each handle opened under the plan
-std::string gLastOpened;
+std::vector<HANDLE> gOpen;               // those handles, in the order they were opened
 
 std::string nameOf(const std::string& path) {
   std::size_t at = path.find_last_of("\\/");
@@ -25,6 +25,9 @@ std::string pathOf(HANDLE h) {
   auto at = gHandles.find(h);
   return at == gHandles.end() ? std::string() : at->second;
 }
+
+// The file opened last of those still open.
+std::string openNow() { return gOpen.empty() ? std::string() : pathOf(gOpen.back()); }
 
 void record(const char* kind, const std::string& path) {
   Operation op;
@@ -55,13 +58,18 @@ HANDLE openFault(const char* p, plat::Access a, plat::Share s, plat::Disposition
   HANDLE h = gSaved.openFile(p, a, s, d);
   if (h != INVALID_HANDLE_VALUE) {
     gHandles[h] = p;
-    gLastOpened = p;
+    gOpen.push_back(h);
   }
   return h;
 }
 
 BOOL closeRecorded(HANDLE f) {
   gHandles.erase(f);
+  for (auto it = gOpen.begin(); it != gOpen.end(); ++it)
+    if (*it == f) {
+      gOpen.erase(it);
+      break;
+    }
   return gSaved.closeFile(f);
 }
 
@@ -100,7 +108,7 @@ BOOL sizeFault(HANDLE f, std::uint64_t* size) {
 }
 
 void* heapFault(std::size_t n) {
-  if (failNow(kFaultHeap, "heap", gLastOpened)) {
+  if (failNow(kFaultHeap, "heap", openNow())) {
     gSaved.setLastError(plat::kErrNotEnoughMemory);
     return nullptr;
   }
@@ -108,7 +116,7 @@ void* heapFault(std::size_t n) {
 }
 
 HGLOBAL memFault(std::size_t n) {
-  if (failNow(kFaultMemory, "memory", gLastOpened)) {
+  if (failNow(kFaultMemory, "memory", openNow())) {
     gSaved.setLastError(plat::kErrNotEnoughMemory);
     return nullptr;
   }
@@ -116,7 +124,7 @@ HGLOBAL memFault(std::size_t n) {
 }
 
 HGLOBAL memReFault(HGLOBAL h, std::size_t n) {
-  if (failNow(kFaultMemory, "memory", gLastOpened)) {
+  if (failNow(kFaultMemory, "memory", openNow())) {
     gSaved.setLastError(plat::kErrNotEnoughMemory);
     return nullptr;
   }
@@ -157,7 +165,7 @@ FaultPlan::FaultPlan(unsigned kinds, int failAt) : saved_(plat::ops()) {
   gFired = false;
   gOperations.clear();
   gHandles.clear();
-  gLastOpened.clear();
+  gOpen.clear();
   plat::Ops& o = plat::ops();
   o.openFile = openFault;
   o.readFile = readFault;

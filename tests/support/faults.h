@@ -33,8 +33,8 @@ struct Operation {
   std::string kind;
   // The file operated on, by its full path and its name without the folder:
   // for a find its pattern, for a profile operation the settings file, for
-  // a heap or memory operation the file opened last before it ("" before
-  // any). Handles opened before the plan have no file.
+  // a heap or memory operation the file opened last of those open at the
+  // time ("" when none is). Handles opened before the plan have no file.
   std::string path, name;
   // 1 for the first operation of this kind on this file, 2 for the next...
   int occurrence = 0;
@@ -42,7 +42,7 @@ struct Operation {
 };
 
 // A row key of a sweep's table: a null kind or file and an occurrence of 0
-// match any.
+// match any; a file "" matches operations without a file.
 struct OperationMatch {
   const char* kind;
   const char* file;  // compared with the name
