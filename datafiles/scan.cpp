@@ -7,12 +7,13 @@
 //   position. It yields no buffer (and a length of 0) when the size cannot be
 //   had, the file cannot be positioned or a read fails, so that a failure is
 //   never handed on as a buffer of zeros. A file that shrinks while it is read
-//   gives the bytes that were read. Without a buffer the last error tells
-//   why, after the file is closed: 8 (not enough memory) when the memory
-//   could not be had or the file is too large, the error of the size, seek
-//   or read that failed, 38 for an empty file, 30 for a file emptied while
-//   it was read; so that callers show a failed read as what it is. Files of 2 GiB or more are refused: every
-//   scanner takes its length as a 32-bit long on Windows.
+//   gives the bytes that were read. Files of 2 GiB or more are refused:
+//   every scanner takes its length as a 32-bit long on Windows.
+// - Without a buffer NMRAllocRead leaves the cause as the last error, after
+//   the file is closed: 8 (not enough memory) when the memory could not be
+//   had or the file is too large, the error of the size, seek or read that
+//   failed, 38 for an empty file, 30 for a file emptied while it was read;
+//   so that callers show a failed read as what it is.
 // - Numbers are converted from a copy of at most 320 characters of the text
 //   after the key (up to the end of the buffer), so a buffer that does not
 //   end in a zero byte is never read past its end; within those characters

@@ -21,9 +21,10 @@
 //   does not open gives 114.
 // - A failing operation of the system is not taken for missing data or
 //   memory: a parameter file that opens but cannot be loaded is shown with
-//   the system's error (258 only when memory could not be had), and a read
-//   or seek of the data file that fails gives the system's error (4096 +
-//   the error) rather than 118, which stays for a file that ends early.
+//   the system's error (258 only when memory could not be had), and a size,
+//   read or seek of the data file that fails gives the system's error (4096
+//   + the error) rather than 114 or 118; 118 stays for a file that ends
+//   early.
 // - DataFormat keeps the bits the record had, except DF_UNKNOWN: the data are
 //   known once they are read.
 // - A 2D data set gets dimension 1 like a 1D one (size, frequency, limits),
