@@ -21,6 +21,13 @@ int report(int context, int status) {
                    common ? (CVE_WINKIT | CVE_CALLER_CONTEXT) : 0);
 }
 
+int systemStatus() {
+  DWORD error = plat::lastError();
+  if (error == plat::kErrNotEnoughMemory) return kNoMemory;
+  if (error == plat::kErrNone) return kPrematureEnd;  // no cause known
+  return kSystemErrorBase + static_cast<int>(error);
+}
+
 bool usablePath(const char* path) {
   if (!plat::isReadable(path, 1)) return false;
   for (int i = 0; i < MAX_PATH; ++i)

@@ -122,6 +122,10 @@ std::string text(int id);
 // reason, from Winkit's table for 256 to 258 and 4096 and above. Returns 0.
 int report(int context, int status);
 
+// The status of an operation of the system that failed, from the last
+// error: 258 when memory could not be had, otherwise 4096 + the error.
+int systemStatus();
+
 // ---- arguments ------------------------------------------------------------
 
 // A path argument that can be read as a text of at most 259 characters.

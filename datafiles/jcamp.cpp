@@ -61,6 +61,14 @@
 //   frequency before its limits mean anything (117 otherwise). The block's
 //   x-sequence check compares the file's own abscissas with FIRSTX and LASTX
 //   as the file writes them, in ppm. Other units are taken as Hz, as before.
+// - A file that cannot be positioned, sized or read is not taken for one
+//   that lacks a record or ends early: every lookup, the count of the
+//   block's ordinates and the block itself give the system's error (4096 +
+//   the error) when an operation fails, also where the record is optional
+//   (.ACQUISITION MODE, XUNITS, YFACTOR) and its absence would have given a
+//   result. Nothing is stored in the record then. The block decoder shows
+//   no finding after such a failure, and a block whose file cannot be left
+//   after its last line fails too.
 // - Each read of parameters starts from fresh dimension records, so the
 //   nucleus, scale factors, digital filter and acquisition mode of a data set
 //   read earlier into the same record do not survive.
@@ -429,6 +437,7 @@ unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams&
     expected = index;
   }
 
+  if (status == kOk && lines.failure()) status = static_cast<unsigned>(lines.failure());
   if (status == kOk) {
     if (xBad) report(kJcampCtxBlock, kJcampXSequence);
     if (yBad) report(kJcampCtxBlock, kJcampYCheck);
@@ -491,8 +500,9 @@ class FileLines : public jcamp::LineSource {
       : file_(file), buffer_(buffer), capacity_(capacity) {
     std::int64_t position = 0;
     std::uint64_t size = 0;
-    if (plat::seekFile(file, 0, plat::Seek::Current, &position) && position >= 0 &&
-        plat::fileSize(file, &size)) {
+    if (!plat::seekFile(file, 0, plat::Seek::Current, &position) || !plat::fileSize(file, &size)) {
+      failure_ = systemStatus();
+    } else if (position >= 0) {
       ok_ = true;
       pos_ = static_cast<std::uint64_t>(position);
       bufferPos_ = pos_;
@@ -501,7 +511,7 @@ class FileLines : public jcamp::LineSource {
   }
 
   bool next(const char** piece, std::size_t* length) override {
-    if (!ok_ || pos_ >= size_ || size_ - pos_ < 2) return false;
+    if (!ok_ || failure_ || pos_ >= size_ || size_ - pos_ < 2) return false;
     const std::uint64_t remaining = size_ - pos_;
     const std::size_t want = remaining < kLimit ? static_cast<std::size_t>(remaining) : kLimit;
     std::size_t offset = static_cast<std::size_t>(pos_ - bufferPos_);
@@ -513,7 +523,11 @@ class FileLines : public jcamp::LineSource {
       while (have_ < want && !end_) {
         DWORD got = 0;
         DWORD ask = static_cast<DWORD>(capacity_ - have_);
-        if (!plat::readFile(file_, buffer_ + have_, ask, &got) || got == 0) {
+        if (!plat::readFile(file_, buffer_ + have_, ask, &got)) {
+          failure_ = systemStatus();
+          return false;
+        }
+        if (got == 0) {
           end_ = true;
           break;
         }
@@ -530,9 +544,14 @@ class FileLines : public jcamp::LineSource {
     return true;
   }
 
-  // Leaves the file after the last piece taken.
-  void finish() {
-    if (ok_) plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr);
+  int failure() const override { return failure_; }
+
+  // Leaves the file after the last piece taken: 0, or the status of the
+  // seek that failed.
+  int finish() {
+    if (ok_ && !plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr))
+      return systemStatus();
+    return kOk;
   }
 
  private:
@@ -542,15 +561,40 @@ class FileLines : public jcamp::LineSource {
   std::size_t capacity_;
   bool ok_ = false;
   bool end_ = false;
+  int failure_ = 0;
   std::uint64_t pos_ = 0;  // file position of the next piece
   std::uint64_t size_ = 0;
   std::uint64_t bufferPos_ = 0;  // file position of buffer_[0]
   std::size_t have_ = 0;         // bytes in the buffer
 };
 
-bool record(HANDLE file, int labelId, char* value) {
-  return findJcampRecord(file, labelId, value, kWorkSize);
-}
+// The labelled records of an open file. A lookup that cannot position,
+// size or read the file is no missing record: its status (the system's
+// error) is kept, later lookups find nothing, and the reader gives that
+// status whatever the missing records would have given.
+class Records {
+ public:
+  explicit Records(HANDLE file) : file_(file) {}
+  // The value of the record into `value` (kWorkSize bytes): found or not.
+  bool find(int labelId, char* value) {
+    value[0] = 0;
+    if (failure_) return false;
+    Lookup r = lookupJcampRecord(file_, labelId, value, kWorkSize);
+    if (r == Lookup::Failed) failure_ = systemStatus();
+    return r == Lookup::Found;
+  }
+  HANDLE file() const { return file_; }
+  int failure() const { return failure_; }
+  void fail(int status) {
+    if (!failure_) failure_ = status;
+  }
+  // `status`, or the failure when there was one.
+  int result(int status) const { return failure_ ? failure_ : status; }
+
+ private:
+  HANDLE file_;
+  int failure_ = 0;
+};
 
 bool holds(const char* value, int textId) {
   std::string t = text(textId);
@@ -559,8 +603,8 @@ bool holds(const char* value, int textId) {
 
 enum class DataClass { None, XYData, XYPoints, PeakTable, Assignments, NTuples };
 
-DataClass dataClass(HANDLE file, char* value) {
-  if (!record(file, kJcampLabelDataClass, value)) return DataClass::None;
+DataClass dataClass(Records& records, char* value) {
+  if (!records.find(kJcampLabelDataClass, value)) return DataClass::None;
   if (holds(value, kJcampClassXYData)) return DataClass::XYData;
   if (holds(value, kJcampClassXYPoints)) return DataClass::XYPoints;
   if (holds(value, kJcampClassPeakTable)) return DataClass::PeakTable;
@@ -575,26 +619,31 @@ float toFloat(double v) {
 }
 
 // 0 when the XY block of the file can hold `n` points, else the status:
-// 115 when it cannot, 184 without XYDATA, 186 without memory for counting.
-int holdsPoints(HANDLE file, long long n, char* value) {
-  if (!record(file, kJcampLabelXYData, value)) return kJcampNoXYData;
+// 115 when it cannot, 184 without XYDATA, 186 without memory for counting,
+// the system's error when the file cannot be read.
+int holdsPoints(Records& records, long long n, char* value) {
+  if (!records.find(kJcampLabelXYData, value)) return kJcampNoXYData;
+  HANDLE file = records.file();
   std::int64_t position = 0;
   std::uint64_t size = 0;
   std::uint64_t after = 0;  // bytes after the XYDATA record
-  if (plat::seekFile(file, 0, plat::Seek::Current, &position) && position >= 0 &&
-      plat::fileSize(file, &size) && size > static_cast<std::uint64_t>(position))
+  if (!plat::seekFile(file, 0, plat::Seek::Current, &position) || !plat::fileSize(file, &size))
+    return systemStatus();
+  if (position >= 0 && size > static_cast<std::uint64_t>(position))
     after = size - static_cast<std::uint64_t>(position);
   if (static_cast<std::uint64_t>(n) <= after) return kOk;
   plat::WorkArea line(kLineArea);
   plat::WorkArea buffer(kReadSize);
   if (!line || !buffer) return kJcampNoMemory;
   FileLines lines(file, buffer.get(), kReadSize);
-  return jcamp::countOrdinates(lines, line.get(), n) < n ? kBadSI : kOk;
+  long long count = jcamp::countOrdinates(lines, line.get(), n);
+  if (int failed = lines.failure()) return failed;
+  return count < n ? kBadSI : kOk;
 }
 
 // Whether the file's abscissas are in ppm (its XUNITS record says PPM).
-bool abscissasInPpm(HANDLE file, char* value) {
-  if (!record(file, kJcampLabelXUnits, value)) return false;
+bool abscissasInPpm(Records& records, char* value) {
+  if (!records.find(kJcampLabelXUnits, value)) return false;
   normaliseLabel(value);
   std::string ppm = text(kJcampUnitPpm);
   return !ppm.empty() && std::strncmp(value, ppm.c_str(), ppm.size()) == 0;
@@ -609,28 +658,25 @@ int NMRIsJCAMP(const char* path) {
   if (!path || !plat::isReadable(path, 1)) return 0;
   plat::File file(openRead(path));
   if (!file.ok()) return 0;
+  Records records(file.get());
   char value[kWorkSize];
-  if (!record(file.get(), kJcampLabelTitle, value)) return 0;
-  if (!record(file.get(), kJcampLabelVersion, value)) return 0;
+  if (!records.find(kJcampLabelTitle, value)) return 0;
+  if (!records.find(kJcampLabelVersion, value)) return 0;
   if (!holds(value, kJcampVersion424) && !holds(value, kJcampVersion50) &&
       !holds(value, kJcampVersion501))
     return 0;
-  if (!record(file.get(), kJcampLabelDataType, value)) return 0;
+  if (!records.find(kJcampLabelDataType, value)) return 0;
   normaliseLabel(value);
   return holds(value, kJcampTypeFid) || holds(value, kJcampTypeSpectrum) ? 1 : 0;
 }
 
-int NMRGetParJCAMP(const char* path, SPECINFO* info) {
-  if (!path || !plat::isReadable(path, MAX_PATH)) return kInvalidArgument;
-  if (!info || !plat::isWritable(info, sizeof *info)) return kInvalidPointer;
-  plat::File file(openRead(path));
-  if (!file.ok()) return kOpenError;
-  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
-  if (!info->SetDimension(1)) return kNoMemory;
-  HANDLE f = file.get();
-  char value[kWorkSize];
+namespace {
 
-  if (!record(f, kJcampLabelDataType, value)) return kJcampNoDataType;
+// The parameters from the records of an open file; `info` has its one
+// dimension. Nothing is stored when a lookup failed.
+int parameters(Records& records, SPECINFO* info) {
+  char value[kWorkSize];
+  if (!records.find(kJcampLabelDataType, value)) return kJcampNoDataType;
   normaliseLabel(value);
   unsigned format = 0;
   bool fid = false;
@@ -643,21 +689,22 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
     return kIllegalFormat;
   }
 
-  bool haveMode = record(f, kJcampLabelAcqMode, value);
+  bool haveMode = records.find(kJcampLabelAcqMode, value);
   if (haveMode) normaliseLabel(value);
+  unsigned mode = 0;
   if (haveMode && holds(value, kJcampModeSimultaneous)) {
-    info->SetAQMode(1, 1);
+    mode = 1;
   } else if (haveMode && holds(value, kJcampModeSingle)) {
     // single channel: the mode stays 0
   } else if (fid) {
     return kJcampBadAcqMode;
   }
 
-  switch (dataClass(f, value)) {
+  switch (dataClass(records, value)) {
     case DataClass::XYData:
       break;
     case DataClass::XYPoints:
-      if (!record(f, kJcampLabelXYPoints, value)) return kJcampNoXYPoints;
+      if (!records.find(kJcampLabelXYPoints, value)) return kJcampNoXYPoints;
       normaliseLabel(value);
       if (holds(value, kJcampVarsPointsXY) || holds(value, kJcampVarsPointsXR) ||
           holds(value, kJcampVarsPointsXI))
@@ -667,7 +714,7 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
       return kJcampUnknownClass;
   }
 
-  if (!record(f, kJcampLabelXYData, value)) return kJcampNoXYData;
+  if (!records.find(kJcampLabelXYData, value)) return kJcampNoXYData;
   normaliseLabel(value);
   if (holds(value, kJcampVarsXYReal) || holds(value, kJcampVarsXRReal)) {
     format |= DF_1R;
@@ -677,19 +724,19 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
     return kJcampUnknownClass;
   }
 
-  if (!record(f, kJcampLabelNPoints, value)) return kJcampNoNPoints;
+  if (!records.find(kJcampLabelNPoints, value)) return kJcampNoNPoints;
   long long n = std::strtoll(value, nullptr, 10);
-  if (!record(f, kJcampLabelObserveFreq, value)) return kJcampNoObserveFreq;
+  if (!records.find(kJcampLabelObserveFreq, value)) return kJcampNoObserveFreq;
   double sf = std::strtod(value, nullptr);
-  if (!record(f, kJcampLabelFirstX, value)) return kJcampNoFirstX;
+  if (!records.find(kJcampLabelFirstX, value)) return kJcampNoFirstX;
   double first = std::strtod(value, nullptr);
-  if (!record(f, kJcampLabelLastX, value)) return kJcampNoLastX;
+  if (!records.find(kJcampLabelLastX, value)) return kJcampNoLastX;
   double last = std::strtod(value, nullptr);
-  if (!record(f, kJcampLabelXFactor, value)) return kJcampNoXFactor;
+  if (!records.find(kJcampLabelXFactor, value)) return kJcampNoXFactor;
 
   if (n < 2 || n > INT_MAX) return kBadSI;
   float sfFloat = toFloat(sf);
-  if (abscissasInPpm(f, value)) {
+  if (abscissasInPpm(records, value)) {
     if (!(sfFloat > 0)) return kBadSF;
     first *= sf;
     last *= sf;
@@ -699,12 +746,15 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
   if (!std::isfinite(firstX) || !std::isfinite(lastX) || firstX == lastX) return kBadLimits;
   if (!(sfFloat > 0)) return kBadSF;
   float yFactor = 1;
-  if (record(f, kJcampLabelYFactor, value)) {
+  if (records.find(kJcampLabelYFactor, value)) {
     yFactor = toFloat(std::strtod(value, nullptr));
     if (!std::isfinite(yFactor) || yFactor == 0) return kJcampBadYFactor;
   }
-  if (int st = holdsPoints(f, n, value)) return st;
+  if (int st = holdsPoints(records, n, value)) return st;
+  // An optional record that could not be read is no absent one.
+  if (int failed = records.failure()) return failed;
 
+  info->SetAQMode(mode, 1);
   info->SetSI(static_cast<long>(n), 1);
   info->SetTD(static_cast<long>(n), 1);
   info->SetSF(sfFloat, 1);
@@ -715,14 +765,8 @@ int NMRGetParJCAMP(const char* path, SPECINFO* info) {
   return kOk;
 }
 
-int NMRReadJCAMP(const char* path, SPECINFO* info, float* real, float* /*imag*/) {
-  if (!path || !plat::isReadable(path, MAX_PATH)) return kInvalidArgument;
-  if (!info || !plat::isWritable(info, sizeof *info)) return kInvalidPointer;
-  plat::WorkArea work(kWorkSize);
-  if (!work) return kJcampNoMemory;
-  plat::File file(openRead(path));
-  if (!file.ok()) return kOpenError;
-
+// The ordinates of the block of an open file as `info` describes it.
+int ordinates(Records& records, char* value, SPECINFO* info, float* real) {
   unsigned format = info->GetDataFormat();
   if (!(format & DF_SPECTRUM)) return kPrematureEnd;
   if (format & DF_COMPLEX) return (format & (DF_1D | DF_2D)) ? kNoIntensityFile : kPrematureEnd;
@@ -730,26 +774,49 @@ int NMRReadJCAMP(const char* path, SPECINFO* info, float* real, float* /*imag*/)
   std::size_t bytes = si > 0 ? static_cast<std::size_t>(si) * sizeof(float) : 1;
   if (!real || !plat::isWritable(real, bytes)) return kBadRealPointer;
 
-  HANDLE f = file.get();
-  char* value = work.get();
-  DataClass cls = dataClass(f, value);
-  if (!record(f, kJcampLabelXFactor, value)) return kJcampNoXFactor;
+  DataClass cls = dataClass(records, value);
+  if (!records.find(kJcampLabelXFactor, value)) return kJcampNoXFactor;
   float xFactor = toFloat(std::strtod(value, nullptr));
   if (cls != DataClass::XYData) return kPrematureEnd;
   // The block's abscissas are checked against the limits in the file's own
   // unit: the record holds Hz, a ppm file writes ppm.
   float firstX = info->GetF1(1), lastX = info->GetF2(1);
-  if (abscissasInPpm(f, value)) {
-    if (!record(f, kJcampLabelFirstX, value)) return kJcampNoFirstX;
+  if (abscissasInPpm(records, value)) {
+    if (!records.find(kJcampLabelFirstX, value)) return kJcampNoFirstX;
     firstX = toFloat(std::strtod(value, nullptr));
-    if (!record(f, kJcampLabelLastX, value)) return kJcampNoLastX;
+    if (!records.find(kJcampLabelLastX, value)) return kJcampNoLastX;
     lastX = toFloat(std::strtod(value, nullptr));
   }
-  if (!record(f, kJcampLabelXYData, value)) return kJcampNoXYData;
+  if (!records.find(kJcampLabelXYData, value)) return kJcampNoXYData;
+  // An optional record that could not be read is no absent one.
+  if (int failed = records.failure()) return failed;
+  return static_cast<int>(Jcamp_evalXYBlock(records.file(), real, firstX, lastX, si, xFactor, 1.0f, 0, 1));
+}
 
-  unsigned status = Jcamp_evalXYBlock(f, real, firstX, lastX, si, xFactor, 1.0f, 0, 1);
+}  // namespace
+
+int NMRGetParJCAMP(const char* path, SPECINFO* info) {
+  if (!path || !plat::isReadable(path, MAX_PATH)) return kInvalidArgument;
+  if (!info || !plat::isWritable(info, sizeof *info)) return kInvalidPointer;
+  plat::File file(openRead(path));
+  if (!file.ok()) return kOpenError;
+  info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
+  if (!info->SetDimension(1)) return kNoMemory;
+  Records records(file.get());
+  return records.result(parameters(records, info));
+}
+
+int NMRReadJCAMP(const char* path, SPECINFO* info, float* real, float* /*imag*/) {
+  if (!path || !plat::isReadable(path, MAX_PATH)) return kInvalidArgument;
+  if (!info || !plat::isWritable(info, sizeof *info)) return kInvalidPointer;
+  plat::WorkArea work(kWorkSize);
+  if (!work) return kJcampNoMemory;
+  plat::File file(openRead(path));
+  if (!file.ok()) return kOpenError;
+  Records records(file.get());
+  int status = records.result(ordinates(records, work.get(), info, real));
   if (status == kOk) info->SetModTime(GetTimeLastModified(path));
-  return static_cast<int>(status);
+  return status;
 }
 
 unsigned Jcamp_evalXYBlock(HANDLE file, float* y, float firstX, float lastX, long nPoints,
@@ -772,8 +839,8 @@ unsigned Jcamp_evalXYBlock(HANDLE file, float* y, float firstX, float lastX, lon
   if (!buffer) return kJcampNoMemory;
   FileLines lines(file, buffer.get(), kReadSize);
   unsigned status = jcamp::decodeBlock(lines, line.get(), y, params, nullptr);
-  lines.finish();
-  return status;
+  int moved = lines.finish();
+  return status == kOk && moved ? static_cast<unsigned>(moved) : status;
 }
 
 char* nxval(char* text, double* value, long* count, int compressed) {

@@ -101,8 +101,12 @@ CONVERA_API std::size_t pieceLength(const char* p, std::size_t available, std::s
 class CONVERA_API LineSource {
  public:
   virtual ~LineSource() = default;
-  // The next piece (not terminated) and its length; false at the end.
+  // The next piece (not terminated) and its length; false at the end, and
+  // when the source cannot be read.
   virtual bool next(const char** piece, std::size_t* length) = 0;
+  // After next() gave false: 0 at the end, else the status of the failure
+  // (the system's error, 258 without memory).
+  virtual int failure() const { return 0; }
 };
 
 // Line pieces of a byte range, as the line reader would give them from a
@@ -134,7 +138,8 @@ struct BlockParams {
 // The block decoder behind Jcamp_evalXYBlock, over any source of lines;
 // `line` is a work area of kLineArea bytes. `stored` (may be null) receives
 // the number of points stored. The x-sequence and Y-check findings are
-// reported here (context 143); the status is returned.
+// reported here (context 143); the status is returned. A source that cannot
+// be read ends the block with its failure, and no finding is shown then.
 CONVERA_API unsigned decodeBlock(LineSource& lines, char* line, float* y, const BlockParams& params,
                                  long* stored);
 

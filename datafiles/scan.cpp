@@ -7,8 +7,13 @@
 //   position. It yields no buffer (and a length of 0) when the size cannot be
 //   had, the file cannot be positioned or a read fails, so that a failure is
 //   never handed on as a buffer of zeros. A file that shrinks while it is read
-//   gives the bytes that were read. Files of 2 GiB or more are refused: every
-//   scanner takes its length as a 32-bit long on Windows.
+//   gives the bytes that were read. Files of 2 GiB or more are refused:
+//   every scanner takes its length as a 32-bit long on Windows.
+// - Without a buffer NMRAllocRead leaves the cause as the last error, after
+//   the file is closed: 8 (not enough memory) when the memory could not be
+//   had or the file is too large, the error of the size, seek or read that
+//   failed, 38 for an empty file, 30 for a file emptied while it was read;
+//   so that callers show a failed read as what it is.
 // - Numbers are converted from a copy of at most 320 characters of the text
 //   after the key (up to the end of the buffer), so a buffer that does not
 //   end in a zero byte is never read past its end; within those characters
@@ -22,7 +27,10 @@
 //   line.
 // - GetLine refuses (after the report) an output size below 1 and a negative
 //   remaining count, as well as unusable pointers.
-// - The JCAMP-DX lookup skips spaces (not tabs) after the "=".
+// - The JCAMP-DX lookup skips spaces (not tabs) after the "=". A file that
+//   cannot be positioned, sized or read is told from a missing record
+//   (lookupJcampRecord), so that a reader does not take a failed read for a
+//   record the file lacks.
 
 #include <cerrno>
 #include <cstdint>
@@ -176,23 +184,31 @@ std::uint64_t littleEndian(const unsigned char* p, int bytes) {
 
 char* NMRAllocRead(HANDLE file, long* length) {
   plat::File f(file ? file : INVALID_HANDLE_VALUE);  // closed on every path
-  if (!length || !plat::isWritable(length, sizeof *length)) return nullptr;
+  // A failure leaves its cause as the last error, after the file is closed.
+  auto fail = [&f](DWORD error) -> char* {
+    f.reset();
+    plat::setLastError(error);
+    return nullptr;
+  };
+  if (!length || !plat::isWritable(length, sizeof *length)) return fail(plat::kErrInvalidParameter);
   *length = 0;
-  if (!f.ok()) return nullptr;
+  if (!f.ok()) return fail(plat::kErrInvalidHandle);
   std::uint64_t size = 0;
-  if (!plat::fileSize(f.get(), &size) || size == 0 || size > kMaxFile) return nullptr;
-  if (!plat::seekFile(f.get(), 0, plat::Seek::Begin, nullptr)) return nullptr;
+  if (!plat::fileSize(f.get(), &size)) return fail(plat::lastError());
+  if (size == 0) return fail(plat::kErrHandleEof);
+  if (size > kMaxFile) return fail(plat::kErrNotEnoughMemory);
+  if (!plat::seekFile(f.get(), 0, plat::Seek::Begin, nullptr)) return fail(plat::lastError());
 
   HGLOBAL block = plat::ops().memAlloc(kHeader + size + 1);
   if (!block) {
     *length = static_cast<long>(size);
-    return nullptr;
+    return fail(plat::kErrNotEnoughMemory);
   }
   auto* base = static_cast<char*>(plat::ops().memLock(block));
   if (!base) {
     plat::ops().memFree(block);
     *length = static_cast<long>(size);
-    return nullptr;
+    return fail(plat::kErrNotEnoughMemory);
   }
   std::memcpy(base, &block, sizeof block);
   std::memcpy(base + sizeof(HGLOBAL), &kBufferMagic, sizeof kBufferMagic);
@@ -202,15 +218,16 @@ char* NMRAllocRead(HANDLE file, long* length) {
   while (total < size) {
     DWORD got = 0;
     if (!plat::readFile(f.get(), data + total, static_cast<DWORD>(size - total), &got)) {
+      DWORD error = plat::lastError();
       NMRFreeBuffer(data);
-      return nullptr;
+      return fail(error);
     }
     if (got == 0) break;
     total += got < size - total ? got : size - total;
   }
   if (total == 0) {
     NMRFreeBuffer(data);
-    return nullptr;
+    return fail(plat::kErrReadFault);  // emptied while it was read
   }
   std::memset(data + total, 0, static_cast<std::size_t>(size - total) + 1);
   *length = static_cast<long>(total);
@@ -385,14 +402,18 @@ class BlockLines {
     return true;
   }
 
+  // The next line; false at the end and when the file cannot be read
+  // (failed() then tells so, and the last error why).
   bool next(char* line, std::size_t size) {
-    if (size < 2 || length_ < pos_ + 2) return false;
+    if (failed_ || size < 2 || length_ < pos_ + 2) return false;
     std::uint64_t want = length_ - pos_ < size - 1 ? length_ - pos_ : size - 1;
     if (pos_ < start_ || pos_ + want > start_ + have_) {
-      if (!plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr))
-        return false;
       DWORD got = 0;
-      if (!plat::readFile(file_, block_, sizeof block_, &got)) return false;
+      if (!plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr) ||
+          !plat::readFile(file_, block_, sizeof block_, &got)) {
+        failed_ = true;
+        return false;
+      }
       start_ = pos_;
       have_ = got;
       if (want > have_) want = have_;
@@ -413,23 +434,30 @@ class BlockLines {
     return true;
   }
 
-  // Leaves the handle after the last line taken.
-  void finish() { plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr); }
+  bool failed() const { return failed_; }
+
+  // Leaves the handle after the last line taken: false when it cannot.
+  bool finish() {
+    return plat::seekFile(file_, static_cast<std::int64_t>(pos_), plat::Seek::Begin, nullptr) != FALSE;
+  }
 
  private:
   HANDLE file_;
+  bool failed_ = false;
   std::uint64_t length_ = 0, pos_ = 0, start_ = 0;
   DWORD have_ = 0;
   char block_[65536];
 };
 
-bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
-  if (capacity < 1 || !dest || !plat::isWritable(dest, static_cast<std::size_t>(capacity))) return false;
+namespace {
+
+Lookup lookupLabel(HANDLE file, const char* label, char* dest, int capacity) {
+  if (capacity < 1 || !dest || !plat::isWritable(dest, static_cast<std::size_t>(capacity))) return Lookup::Missing;
   dest[0] = 0;
-  if (!label || !plat::isReadable(label, 1)) return false;
+  if (!label || !plat::isReadable(label, 1)) return Lookup::Missing;
   std::size_t labelLength = 0;
   while (labelLength <= static_cast<std::size_t>(kUnixNameMax) && label[labelLength]) ++labelLength;
-  if (labelLength > static_cast<std::size_t>(kUnixNameMax)) return false;
+  if (labelLength > static_cast<std::size_t>(kUnixNameMax)) return Lookup::Missing;
 
   char wanted[kUnixNameMax + 8] = "##";
   std::memcpy(wanted + 2, label, labelLength);
@@ -438,7 +466,7 @@ bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
   std::size_t wantedLength = std::strlen(wanted);
 
   auto lines = std::make_unique<BlockLines>(file);
-  if (!lines->rewind()) return false;
+  if (!lines->rewind()) return Lookup::Failed;
   char line[kSegment + 1];
   char head[kSegment + 1];
   while (lines->next(line, sizeof line)) {
@@ -455,20 +483,33 @@ bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
     if (n > static_cast<std::size_t>(capacity - 1)) n = static_cast<std::size_t>(capacity - 1);
     std::memcpy(dest, value, n);
     dest[n] = 0;
-    lines->finish();
-    return true;
+    if (!lines->finish()) {
+      dest[0] = 0;
+      return Lookup::Failed;
+    }
+    return Lookup::Found;
   }
-  lines->finish();
-  return false;
+  if (lines->failed()) return Lookup::Failed;
+  return lines->finish() ? Lookup::Missing : Lookup::Failed;
 }
 
-bool findJcampRecord(HANDLE file, int labelId, char* dest, int capacity) {
+}  // namespace
+
+bool findJcampLabel(HANDLE file, const char* label, char* dest, int capacity) {
+  return lookupLabel(file, label, dest, capacity) == Lookup::Found;
+}
+
+Lookup lookupJcampRecord(HANDLE file, int labelId, char* dest, int capacity) {
   char label[kUnixNameMax + 8];
   if (loadName(labelId, label, sizeof label, kUnixNameMax) < 0) {
     if (capacity >= 1 && dest && plat::isWritable(dest, static_cast<std::size_t>(capacity))) dest[0] = 0;
-    return false;
+    return Lookup::Missing;
   }
-  return findJcampLabel(file, label, dest, capacity);
+  return lookupLabel(file, label, dest, capacity);
+}
+
+bool findJcampRecord(HANDLE file, int labelId, char* dest, int capacity) {
+  return lookupJcampRecord(file, labelId, dest, capacity) == Lookup::Found;
 }
 
 int seekLabelLine(HANDLE file, const char* label, int n, char* line) {

@@ -26,6 +26,14 @@ CONVERA_API bool findJcampLabel(HANDLE file, const char* label, char* dest, int 
 // when the table has no such text.
 CONVERA_API bool findJcampRecord(HANDLE file, int labelId, char* dest, int capacity);
 
+// The outcome of a labelled-record lookup: found, not in the file, or the
+// file could not be positioned, sized or read (the last error tells why).
+enum class Lookup { Found, Missing, Failed };
+// findJcampRecord that tells a file it could not read from a missing record.
+// After Found the file is positioned after the record; a lookup that cannot
+// leave it there has Failed.
+CONVERA_API Lookup lookupJcampRecord(HANDLE file, int labelId, char* dest, int capacity);
+
 // The size of the line area of seekLabelLine.
 constexpr int kLabelLineSize = 80;
 

@@ -19,6 +19,12 @@
 //   buffers by them: a file "data" that does not hold current_size1 (times
 //   current_size2 for 2D data) words of the real part gives 115, one that
 //   does not open gives 114.
+// - A failing operation of the system is not taken for missing data or
+//   memory: a parameter file that opens but cannot be loaded is shown with
+//   the system's error (258 only when memory could not be had), and a size,
+//   read or seek of the data file that fails gives the system's error (4096
+//   + the error) rather than 114 or 118; 118 stays for a file that ends
+//   early.
 // - DataFormat keeps the bits the record had, except DF_UNKNOWN: the data are
 //   known once they are read.
 // - A 2D data set gets dimension 1 like a 1D one (size, frequency, limits),
@@ -79,7 +85,7 @@ struct ParBuffer {
 };
 
 // Opens and loads a parameter file; its failures are shown under `context`:
-// 0, 114 or 258.
+// 0, 114, 258 or the system's error.
 int loadFile(const std::string& path, int context, ParBuffer* b) {
   plat::File file(openRead(path));
   if (!file.ok()) {
@@ -91,8 +97,9 @@ int loadFile(const std::string& path, int context, ParBuffer* b) {
   if (plat::fileSize(file.get(), &size) && size == 0) return kOk;
   b->data = NMRAllocRead(file.release(), &b->length);
   if (b->data) return kOk;
-  report(context, kNoMemory);
-  return kNoMemory;
+  int status = systemStatus();
+  report(context, status);
+  return status;
 }
 
 // The value after the key "sf<c>=" (the key text formatted with the channel).
@@ -159,7 +166,8 @@ int NMRGetParSpinsight(const char* path, SPECINFO* info) {
   // The sizes describe the data file: it must hold the real part of them.
   plat::File data(openRead(member(path, kNameData)));
   std::uint64_t bytes = 0;
-  if (!data.ok() || !plat::fileSize(data.get(), &bytes)) return kOpenError;
+  if (!data.ok()) return kOpenError;
+  if (!plat::fileSize(data.get(), &bytes)) return systemStatus();
   data.reset();
   auto rows = static_cast<std::uint64_t>(twoD ? size2 : 1);
   if (static_cast<std::uint64_t>(size1) > bytes / 4 / rows) return kBadSI;
@@ -196,25 +204,27 @@ int NMRReadSpinsight(const char* path, SPECINFO* info, float* real, float* imag)
   if (!file.ok()) return kOpenError;
   if (!real) return kBadRealPointer;
   long n = info->GetSI(1);
+  // 0, 118 when the file ends early, the system's error when a read fails.
   auto readWords = [&](float* to) {
     constexpr long kChunk = 16384;
     for (long left = n; left > 0;) {
       long k = left < kChunk ? left : kChunk;
       DWORD want = static_cast<DWORD>(k) * 4, got = 0;
-      if (!plat::readFile(file.get(), to, want, &got) || got != want) return false;
+      if (!plat::readFile(file.get(), to, want, &got)) return systemStatus();
+      if (got != want) return static_cast<int>(kPrematureEnd);
       to += k;
       left -= k;
     }
-    return true;
+    return static_cast<int>(kOk);
   };
-  if (!readWords(real)) return kPrematureEnd;
+  if (int st = readWords(real)) return st;
   if (imag) {
     long rows = info->GetDimension() >= 2 ? info->GetSI(2) : 0;
     if (rows > 0) {
       std::int64_t at = static_cast<std::int64_t>(rows) * n * 4;
-      if (!plat::seekFile(file.get(), at, plat::Seek::Begin, nullptr)) return kPrematureEnd;
+      if (!plat::seekFile(file.get(), at, plat::Seek::Begin, nullptr)) return systemStatus();
     }
-    if (!readWords(imag)) return kPrematureEnd;
+    if (int st = readWords(imag)) return st;
   }
   swapWords(real, n);
   if (imag) swapWords(imag, n);

@@ -26,6 +26,11 @@
 // - NMRReadWinNMR refuses a null real buffer with 132 also for interleaved
 //   FIDs (only a missing imaginary buffer gives 133), and converts only the
 //   buffers it filled.
+// - A failing operation of the system is not taken for missing data or
+//   memory: a parameter file that opens but cannot be loaded, a data file
+//   whose size cannot be had and a read of the data that fails give the
+//   system's error (4096 + the error; 258 only when memory could not be
+//   had); 118 stays for a data file that ends early.
 // - ASCII export: the acquisition mode keeps bits 0-1 of "AQmod" (other bits
 //   would become storage flags such as the byte order); a "Decim" or
 //   "Dspfvs" line without ":" is taken as absent; SF 0 gives 117 like a
@@ -121,7 +126,7 @@ struct ParBuffer {
   }
 };
 
-// Loads an open file (closed in every case): 0, or 258.
+// Loads an open file (closed in every case): 0, 258 or the system's error.
 int load(plat::File& file, ParBuffer* buffer) {
   std::uint64_t size = 1;
   if (plat::fileSize(file.get(), &size) && size == 0) {
@@ -129,7 +134,7 @@ int load(plat::File& file, ParBuffer* buffer) {
     return kOk;
   }
   buffer->data = NMRAllocRead(file.release(), &buffer->length);
-  return buffer->data ? kOk : kNoMemory;
+  return buffer->data ? kOk : systemStatus();
 }
 
 bool recordLong(const ParBuffer& b, int id, long* out) {
@@ -239,7 +244,8 @@ int getParameters(const char* path, SPECINFO* info, ParReader acq, ParReader pro
 
   plat::File data(openRead(path));
   std::uint64_t size = 0;
-  if (!data.ok() || !plat::fileSize(data.get(), &size)) return kNoDataFile;
+  if (!data.ok()) return kNoDataFile;
+  if (!plat::fileSize(data.get(), &size)) return systemStatus();
   data.reset();
   if (!twoD) {
     if (size / 4 > 0x7FFFFFFFu) return kBadSI;
@@ -280,27 +286,30 @@ int getParameters(const char* path, SPECINFO* info, ParReader acq, ParReader pro
 
 constexpr long kChunkWords = 16384;
 
-// Reads `count` 32-bit words from the file's position: false when short.
-bool readWords(HANDLE file, float* to, long count) {
+// Reads `count` 32-bit words from the file's position: 0, 118 when the
+// file ends early, the system's error when a read fails.
+int readWords(HANDLE file, float* to, long count) {
   while (count > 0) {
     long n = count < kChunkWords ? count : kChunkWords;
     DWORD want = static_cast<DWORD>(n) * 4, got = 0;
-    if (!plat::readFile(file, to, want, &got) || got != want) return false;
+    if (!plat::readFile(file, to, want, &got)) return systemStatus();
+    if (got != want) return kPrematureEnd;
     to += n;
     count -= n;
   }
-  return true;
+  return kOk;
 }
 
 // Reads `count` pairs of words, the first of each pair into `re`, the
-// second into `im`: 0, 118 when short, 258 without memory.
+// second into `im`: 0, 118 when short, 258 without memory, the system's
+// error when a read fails.
 int readPairs(HANDLE file, float* re, float* im, long count) {
   plat::WorkArea work(static_cast<std::size_t>(kChunkWords) * 8);
   if (!work) return kNoMemory;
   auto* pairs = reinterpret_cast<float*>(work.get());
   while (count > 0) {
     long n = count < kChunkWords ? count : kChunkWords;
-    if (!readWords(file, pairs, 2 * n)) return kPrematureEnd;
+    if (int st = readWords(file, pairs, 2 * n)) return st;
     for (long i = 0; i < n; ++i) {
       std::memcpy(re++, pairs + 2 * i, 4);
       std::memcpy(im++, pairs + 2 * i + 1, 4);
@@ -310,11 +319,12 @@ int readPairs(HANDLE file, float* re, float* im, long count) {
   return kOk;
 }
 
-// Reads `count` words of the file `path` into `to`: 0, 14 or 118.
+// Reads `count` words of the file `path` into `to`: 0, 14, 118 or the
+// system's error.
 int readWordFile(const std::string& path, float* to, long count) {
   plat::File file(openRead(path));
   if (!file.ok()) return kNoIntensityFile;
-  return readWords(file.get(), to, count) ? kOk : kPrematureEnd;
+  return readWords(file.get(), to, count);
 }
 
 // ---- ASCII export --------------------------------------------------------------
@@ -624,7 +634,7 @@ int NMRReadWinNMR(const char* path, SPECINFO* info, float* real, float* imag) {
       if (!imag) return kBadImagPointer;
       if (int st = readPairs(file.get(), real, imag, n)) return st;
     } else {
-      if (!readWords(file.get(), real, n)) return kPrematureEnd;
+      if (int st = readWords(file.get(), real, n)) return st;
       imag = nullptr;
     }
   }

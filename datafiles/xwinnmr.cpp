@@ -17,6 +17,9 @@
 //   beside a "2rr"), then under the other names ("ii").
 // - Each read of parameters starts from fresh dimension records, so nothing
 //   of a data set read earlier into the same record survives.
+// - A parameter file that opens but cannot be loaded gives the system's
+//   error (4096 + the error of the failed size, seek or read; 258 only when
+//   memory could not be had), not "Cannot allocate memory!" for every cause.
 // - An empty parameter file is a file whose parameters are missing; an empty
 //   (or less than one point) data file is refused with 118, one of more than
 //   2^28 points with 115. A spectrometer frequency that is not positive, or
@@ -274,7 +277,7 @@ class ParFile {
     }
     long length = 0;
     buf_ = NMRAllocRead(h, &length);  // closes the handle
-    if (!buf_) return cv::kNoMemory;
+    if (!buf_) return cv::systemStatus();  // 258 without memory
     len_ = length;
     return kOk;
   }

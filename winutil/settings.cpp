@@ -24,6 +24,10 @@
 //   profile functions would otherwise list names, delete a whole section
 //   (null key), flush a cache (null section) or fall back to WIN.INI (null
 //   file).
+// - CVWriteIniDefString returns the outcome of the write itself: FALSE when
+//   the settings file could not be written, so that TRUE always means the
+//   file holds the value (the work areas, the record and the value text
+//   refuse with FALSE before anything is written).
 // - Colour components that an entry does not supply are 0; a component
 //   outside 0..255 contributes its low byte (300 gives 44, -1 gives 255).
 // - Texts are converted with strtod (atof's conversion without its undefined
@@ -184,10 +188,9 @@ BOOL CVWriteIniDefString(HINSTANCE module, UINT datumId, int index, double value
     std::size_t n = std::strlen(key.get());
     std::snprintf(key.get() + n, static_cast<std::size_t>(kKeySize) - n, "%d", index);
   }
-  // The outcome of the write itself is not reported; only a request that
-  // could not be formed is.
-  plat::ops().writeProfileString(section, key.get(), text.get(), iniFile);
-  return TRUE;
+  // The result says whether the file now holds the value: a write that
+  // failed is no success.
+  return plat::ops().writeProfileString(section, key.get(), text.get(), iniFile) ? TRUE : FALSE;
 }
 
 float CVGetIniFloat(const char* section, const char* key, float defaultValue, const char* iniFile) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1338,36 +1339,89 @@ TEST(JcampRead, Refusals) {
   EXPECT_EQ(NMRReadJCAMP(base.c_str(), nullptr, y.data(), nullptr), 257);
 }
 
-// A failing file or memory operation gives a status, or a complete read.
-TEST(JcampRead, FailingOperations) {
+// Each failing file or memory operation of the parameters and of the data,
+// through the dispatchers: the one box that the failure must give. Every
+// record is looked for from the start of the file (a move to the start, the
+// size, reads), the block is read from where its record ends; a lookup that
+// cannot read the file is no missing record but the system's error.
+TEST(JcampRead, EachFailingOperationGivesItsMessage) {
+  struct Row {
+    qtest::OperationMatch op;
+    int status;
+    const char* reason;
+  };
+  const Row parameterRows[] = {
+      {{"open", nullptr, 0}, 114, "Error opening file!"},
+      {{"seek", nullptr, 0}, 4183, "Invalid parameter!"},
+      {{"size", nullptr, 0}, 4102, "Invalid handle!"},
+      {{"read", nullptr, 0}, 4126, "Read fault!"},
+  };
+  const Row dataRows[] = {
+      {{"heap", nullptr, 0}, 186, "Error in JCAMP-DX file: no memory available!"},
+      {{"open", nullptr, 0}, 114, "Error opening file!"},
+      {{"seek", nullptr, 0}, 4183, "Invalid parameter!"},
+      {{"size", nullptr, 0}, 4102, "Invalid handle!"},
+      {{"read", nullptr, 0}, 4126, "Read fault!"},
+  };
   qtest::TempDir dir;
-  std::string path = dir.file("base.dx");
+  const std::string path = dir.file("base.dx");
   qtest::writeBytes(path, jcampText(baseRecords()));
-  for (unsigned kinds : {unsigned(qtest::kFaultFiles), unsigned(qtest::kFaultHeap)}) {
-    for (int n = 1;; ++n) {
-      SPECINFO info;
+  SPECINFO parsed;
+  parsed.SetFormat(FF_JCAMP);
+  ASSERT_EQ(NMRGetParJCAMP(path.c_str(), &parsed), 0);
+
+  struct Stage {
+    const char* name;
+    const Row* rows;
+    std::size_t count;
+    int context;
+    const char* contextText;
+    std::function<int(std::vector<float>&)> run;
+  } stages[] = {
+      {"parameters", parameterRows, std::size(parameterRows), 103, "Error retrieving JCAMP-DX parameter!",
+       [&](std::vector<float>&) {
+         SPECINFO info;
+         info.SetFormat(FF_JCAMP);
+         return NMRGetParameters(nullptr, path.c_str(), &info);
+       }},
+      {"data", dataRows, std::size(dataRows), 113, "Error reading JCAMP-DX spectrum!",
+       [&](std::vector<float>& y) {
+         SPECINFO info = parsed;
+         return NMRReadSpectrum(path.c_str(), &info, y.data(), nullptr);
+       }},
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    const std::vector<Row> table(stage.rows, stage.rows + stage.count);
+    std::vector<qtest::Operation> clean;
+    {
+      qtest::UiCapture ui;
       std::vector<float> y(11, -1.0f);
-      int par, read = -1;
-      bool fired;
-      {
-        qtest::UiCapture ui;
-        qtest::FaultPlan plan(kinds, n);
-        par = NMRGetParJCAMP(path.c_str(), &info);
-        if (par == 0) read = NMRReadJCAMP(path.c_str(), &info, y.data(), nullptr);
-        fired = plan.fired();
-      }
-      if (!fired) {
-        EXPECT_EQ(par, 0);
-        EXPECT_EQ(read, 0);
-        break;
-      }
-      if (par == 0 && read == 0) {
-        EXPECT_EQ(y, range(0, 11)) << "failure at operation " << n;
-      } else if (kinds == qtest::kFaultHeap) {
-        EXPECT_EQ(read, 186) << "failure at allocation " << n;
-      }
-      ASSERT_LT(n, 2000);
+      qtest::FaultPlan counter(qtest::kFaultAll, 0);
+      ASSERT_EQ(stage.run(y), 1);
+      EXPECT_TRUE(ui.boxes().empty());
+      clean = counter.operations();
     }
+    std::set<const Row*> used;
+    for (std::size_t n = 1; n <= clean.size(); ++n) {
+      const qtest::Operation& op = clean[n - 1];
+      SCOPED_TRACE("failing " + op.describe());
+      const Row* expected = qtest::rowFor(table, op);
+      ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+      used.insert(expected);
+      qtest::UiCapture ui;
+      std::vector<float> y(11, -1.0f);
+      int result = -1;
+      {
+        qtest::FaultPlan plan(qtest::kFaultAll, static_cast<int>(n));
+        result = stage.run(y);
+        ASSERT_TRUE(plan.fired());
+      }
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(ui.shown(), (std::vector<std::vector<std::string>>{
+                                {code(stage.context, expected->status), stage.contextText, expected->reason}}));
+    }
+    EXPECT_EQ(used.size(), table.size()) << "a row of the table matched no operation";
   }
 }
 

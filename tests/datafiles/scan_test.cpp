@@ -539,35 +539,55 @@ TEST(ScanLoad, NoBufferCases) {
   NMRFreeBuffer(buf);
 }
 
-TEST(ScanLoad, FaultSweep) {
+TEST(ScanLoad, EachFailingOperationGivesNoBufferAndItsCause) {
+  // The size, the move to the start, the memory and the read: each failure
+  // gives no buffer, closes the file, shows nothing and leaves its cause as
+  // the last error. Only a failed allocation stores the length it wanted.
+  struct Row {
+    qtest::OperationMatch op;
+    long length;
+    DWORD error;
+  } const table[] = {
+      {{"size", nullptr, 1}, 0, plat::kErrInvalidHandle},
+      {{"seek", nullptr, 1}, 0, plat::kErrInvalidParameter},
+      {{"memory", nullptr, 1}, 5000, plat::kErrNotEnoughMemory},
+      {{"read", nullptr, 1}, 0, plat::kErrReadFault},
+  };
   qtest::TempDir dir;
   const std::string content(5000, 'p');
   qtest::writeBytes(dir.file("procs"), content);
   const unsigned kinds = qtest::kFaultRead | qtest::kFaultSize | qtest::kFaultMemory | qtest::kFaultSeek;
-  int calls = 0;
+  std::vector<qtest::Operation> clean;
   {
     qtest::FaultPlan count(kinds, 0);
     long length = 0;
     char* buf = NMRAllocRead(openForReading(dir.file("procs")), &length);
     ASSERT_NE(buf, nullptr);
     NMRFreeBuffer(buf);
-    calls = count.calls();
+    clean = count.operations();
   }
-  ASSERT_GE(calls, 3) << "size, allocation and read at least";
-  for (int k = 1; k <= calls; ++k) {
+  ASSERT_EQ(clean.size(), std::size(table));
+  for (std::size_t k = 1; k <= clean.size(); ++k) {
+    const qtest::Operation& op = clean[k - 1];
+    SCOPED_TRACE("failing " + op.describe());
+    const Row* expected = qtest::rowFor(table, op);
+    ASSERT_NE(expected, nullptr) << "an operation the table does not know";
     HANDLE h = openForReading(dir.file("procs"));
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    qtest::FaultPlan plan(kinds, k);
+    qtest::FaultPlan plan(kinds, static_cast<int>(k));
     CloseWatch watch(h);
     qtest::UiCapture ui;
     long length = -1;
+    plat::setLastError(0);
     char* buf = NMRAllocRead(h, &length);
-    EXPECT_TRUE(plan.fired()) << "fault " << k;
-    EXPECT_EQ(buf, nullptr) << "fault " << k;
+    DWORD error = plat::lastError();
+    EXPECT_TRUE(plan.fired());
+    EXPECT_EQ(buf, nullptr);
     if (buf) NMRFreeBuffer(buf);
-    EXPECT_TRUE(length == 0 || length == static_cast<long>(content.size())) << "fault " << k;
-    EXPECT_EQ(watch.closes(), 1) << "fault " << k;
-    EXPECT_TRUE(ui.boxes().empty()) << "NMRAllocRead reports nothing; fault " << k;
+    EXPECT_EQ(length, expected->length);
+    EXPECT_EQ(error, expected->error);
+    EXPECT_EQ(watch.closes(), 1);
+    EXPECT_TRUE(ui.boxes().empty()) << "NMRAllocRead reports nothing";
   }
 }
 

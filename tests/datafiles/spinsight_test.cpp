@@ -336,38 +336,125 @@ TEST_F(SpinsightReader, EveryPrefixOfTheDataFileGivesAStatus) {
   }
 }
 
-TEST_F(SpinsightReader, FailingOperationsNeverGiveOtherParameters) {
+// What one failing operation must give: the status, and the box the reader
+// shows itself (context 0: none).
+struct FaultResult {
+  qtest::OperationMatch op;
+  int status;
+  int context, reason;
+  const char* contextText;
+  const char* reasonText;
+};
+
+constexpr const char* kAcqText = "Cannot open AQS parameter file!";
+constexpr const char* kProcText = "Error opening PROC file!";
+
+// The reader's own boxes for the row, or an empty list.
+std::vector<std::vector<std::string>> expectedBoxes(const FaultResult& r) {
+  if (!r.context) return {};
+  return {{"Error: " + std::to_string(r.context) + " - Code: " + std::to_string(r.reason), r.contextText,
+           r.reasonText}};
+}
+
+TEST_F(SpinsightReader, EachFailingOperationGivesItsStatusAndMessage) {
+  // Each parameter file is opened, its size asked for (an empty file has no
+  // keys), then loaded: size, position, memory, read. The data file is
+  // opened for its size. A failing operation of the system gives its error;
+  // the parameter files' failures are shown by the reader itself.
+  const FaultResult table[] = {
+      {{"open", "acq", 1}, 114, 5, 4101, kAcqText, "Access denied!"},
+      {{"size", "acq", 1}, 0, 0, 0, nullptr, nullptr},  // the load asks again
+      {{"size", "acq", 2}, 4102, 5, 4102, kAcqText, "Invalid handle!"},
+      {{"seek", "acq", 1}, 4183, 5, 4183, kAcqText, "Invalid parameter!"},
+      {{"memory", "acq", 1}, 258, 5, 258, kAcqText, "Cannot allocate memory!"},
+      {{"read", "acq", 1}, 4126, 5, 4126, kAcqText, "Read fault!"},
+      {{"open", "proc", 1}, 114, 121, 4101, kProcText, "Access denied!"},
+      {{"size", "proc", 1}, 0, 0, 0, nullptr, nullptr},
+      {{"size", "proc", 2}, 4102, 121, 4102, kProcText, "Invalid handle!"},
+      {{"seek", "proc", 1}, 4183, 121, 4183, kProcText, "Invalid parameter!"},
+      {{"memory", "proc", 1}, 258, 121, 258, kProcText, "Cannot allocate memory!"},
+      {{"read", "proc", 1}, 4126, 121, 4126, kProcText, "Read fault!"},
+      {{"open", "data", 1}, 114, 0, 0, nullptr, nullptr},
+      {{"size", "data", 1}, 4102, 0, 0, nullptr, nullptr},
+  };
   write(gen::spinsightAcq(), gen::spinsightProc(), gen::intsBE({1, 2, 3, 4, 5, 6, 7, 8}));
   SPECINFO good;
-  ASSERT_EQ(NMRGetParSpinsight(data().c_str(), &good), 0);
-  for (int n = 1;; ++n) {
-    qtest::FaultPlan plan(qtest::kFaultAll, n);
+  std::vector<qtest::Operation> clean;
+  {
+    qtest::FaultPlan counter(qtest::kFaultAll, 0);
+    ASSERT_EQ(NMRGetParSpinsight(data().c_str(), &good), 0);
+    clean = counter.operations();
+  }
+  for (std::size_t n = 1; n <= clean.size(); ++n) {
+    const qtest::Operation& op = clean[n - 1];
+    SCOPED_TRACE("failing " + op.describe());
+    const FaultResult* expected = qtest::rowFor(table, op);
+    ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+    ui.clear();
     SPECINFO s;
-    int st = NMRGetParSpinsight(data().c_str(), &s);
-    if (!plan.fired()) break;
+    int st = -1;
+    {
+      qtest::FaultPlan plan(qtest::kFaultAll, static_cast<int>(n));
+      st = NMRGetParSpinsight(data().c_str(), &s);
+      ASSERT_TRUE(plan.fired());
+    }
+    EXPECT_EQ(st, expected->status);
+    EXPECT_EQ(ui.shown(), expectedBoxes(*expected));
+    for (const qtest::Box& b : ui.boxes()) EXPECT_EQ(b.caption, qtest::moduleName(ConveraModule()));
     if (st == 0) {
-      EXPECT_EQ(s.GetDataFormat(), good.GetDataFormat()) << "operation " << n;
-      EXPECT_EQ(s.GetSI(1), good.GetSI(1)) << "operation " << n;
-      EXPECT_EQ(s.GetSF(1), good.GetSF(1)) << "operation " << n;
-      EXPECT_EQ(s.GetF1(1), good.GetF1(1)) << "operation " << n;
-    } else {
-      EXPECT_TRUE(st == 114 || st == 258) << "operation " << n << ": " << st;
+      EXPECT_EQ(s.GetDataFormat(), good.GetDataFormat());
+      EXPECT_EQ(s.GetSI(1), good.GetSI(1));
+      EXPECT_EQ(s.GetSF(1), good.GetSF(1));
+      EXPECT_EQ(s.GetF1(1), good.GetF1(1));
+      EXPECT_EQ(s.GetF2(1), good.GetF2(1));
+      EXPECT_EQ(s.GetAQMode(1), good.GetAQMode(1));
     }
   }
 }
 
-TEST_F(SpinsightReader, EveryFailingFileOperationFailsTheRead) {
-  write(gen::spinsightAcq(), gen::spinsightProc(4, 1, 1), gen::floatsBE({1, 2, 3, 4, 5, 6, 7, 8}));
-  ASSERT_EQ(NMRGetParSpinsight(data().c_str(), &info), 0);
-  std::vector<float> r(4), i(4);
-  for (int n = 1;; ++n) {
-    qtest::FaultPlan plan(qtest::kFaultOpen | qtest::kFaultRead, n);
-    int st = NMRReadSpinsight(data().c_str(), &info, r.data(), i.data());
-    if (!plan.fired()) {
-      EXPECT_EQ(st, 0);
-      break;
+TEST_F(SpinsightReader, EachFailingOperationFailsTheReadWithItsStatus) {
+  // The real part, then the imaginary part (the seek only for 2D rows).
+  const FaultResult table[] = {
+      {{"open", "data", 1}, 114, 0, 0, nullptr, nullptr},
+      {{"read", "data", 0}, 4126, 0, 0, nullptr, nullptr},
+      {{"seek", "data", 0}, 4183, 0, 0, nullptr, nullptr},
+  };
+  struct Case {
+    const char* name;
+    KeyValues proc;
+    std::string words;
+  } cases[] = {
+      {"1D", gen::spinsightProc(4, 1, 1), gen::floatsBE({1, 2, 3, 4, 5, 6, 7, 8})},
+      {"2D", gen::with(gen::spinsightProc(2, 1, 1), "current_size2", "2"),
+       gen::floatsBE({1, 2, 3, 4, 5, 6, 7, 8})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(gen::spinsightAcq(), c.proc, c.words);
+    ASSERT_EQ(NMRGetParSpinsight(data().c_str(), &info), 0);
+    long n1 = info.GetSI(1);
+    std::vector<float> r(static_cast<std::size_t>(n1)), i(r.size());
+    std::vector<qtest::Operation> clean;
+    {
+      qtest::FaultPlan counter(qtest::kFaultAll, 0);
+      ASSERT_EQ(NMRReadSpinsight(data().c_str(), &info, r.data(), i.data()), 0);
+      clean = counter.operations();
     }
-    EXPECT_NE(st, 0) << "operation " << n;
+    for (std::size_t n = 1; n <= clean.size(); ++n) {
+      const qtest::Operation& op = clean[n - 1];
+      SCOPED_TRACE("failing " + op.describe());
+      const FaultResult* expected = qtest::rowFor(table, op);
+      ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+      ui.clear();
+      int st = -1;
+      {
+        qtest::FaultPlan plan(qtest::kFaultAll, static_cast<int>(n));
+        st = NMRReadSpinsight(data().c_str(), &info, r.data(), i.data());
+        ASSERT_TRUE(plan.fired());
+      }
+      EXPECT_EQ(st, expected->status);
+      EXPECT_TRUE(ui.boxes().empty()) << "the data reader reports nothing itself";
+    }
   }
 }
 

@@ -370,23 +370,121 @@ TEST_F(WinNMRGroup, DispatcherAddsItsOwnMessageAfterTheOpenFailure) {
   EXPECT_EQ(line(ui.boxes()[1], 2), "Error opening file!");
 }
 
-TEST_F(WinNMRGroup, FailingOperationsNeverGiveOtherParameters) {
-  // A failed file or memory operation gives a status; where the reader can
-  // go on (a partner part that cannot be opened is no partner), the record
-  // holds what it holds without the failure.
-  genericGroup(".fid", words(16));
-  SPECINFO good;
-  ASSERT_EQ(NMRGetParGenWinNMR(at("sample.fid").c_str(), &good), 0);
-  for (int n = 1;; ++n) {
-    qtest::FaultPlan plan(qtest::kFaultAll, n);
-    SPECINFO info;
-    int st = NMRGetParGenWinNMR(at("sample.fid").c_str(), &info);
-    if (!plan.fired()) break;
-    if (st == 0) {
-      EXPECT_EQ(info.GetSI(1), good.GetSI(1)) << "operation " << n;
-      EXPECT_EQ(info.GetSF(1), good.GetSF(1)) << "operation " << n;
-      EXPECT_EQ(info.GetF1(1), good.GetF1(1)) << "operation " << n;
-      EXPECT_EQ(info.GetAQMode(1), good.GetAQMode(1)) << "operation " << n;
+// What one failing operation must give: the reader's status, the box it
+// shows itself (context 0: none), and for a reader that goes on, the
+// DataFormat bits that the failure costs.
+struct FaultResult {
+  qtest::OperationMatch op;
+  int status;
+  int context, reason;
+  const char* contextText;
+  const char* reasonText;
+  unsigned lost;
+};
+
+std::vector<std::vector<std::string>> expectedBoxes(const FaultResult& r) {
+  if (!r.context) return {};
+  return {{"Error: " + std::to_string(r.context) + " - Code: " + std::to_string(r.reason), r.contextText,
+           r.reasonText}};
+}
+
+constexpr const char* kAqsText = "Cannot open AQS parameter file!";
+constexpr const char* kFqsText = "Cannot open FQS parameter file!";
+
+TEST_F(WinNMRGroup, EachFailingParameterOperationGivesItsStatusAndMessage) {
+  // Each parameter file is opened, its size asked for (an empty file has no
+  // records), then loaded: size, position, memory, read. The data file is
+  // opened for its size, and a spectrum's partner part to see whether it is
+  // there: a partner that does not open is no partner. A failing operation
+  // of the system gives its error; only the generic flavour shows the
+  // parameter files that do not open itself.
+  const std::vector<FaultResult> generic = {
+      {{"open", "sample.aqs", 1}, 114, 5, 4101, kAqsText, "Access denied!", 0},
+      {{"size", "sample.aqs", 1}, 0, 0, 0, nullptr, nullptr, 0},  // the load asks again
+      {{"size", "sample.aqs", 2}, 4102, 0, 0, nullptr, nullptr, 0},
+      {{"seek", "sample.aqs", 1}, 4183, 0, 0, nullptr, nullptr, 0},
+      {{"memory", "sample.aqs", 1}, 258, 0, 0, nullptr, nullptr, 0},
+      {{"read", "sample.aqs", 1}, 4126, 0, 0, nullptr, nullptr, 0},
+      {{"open", "sample.fqs", 1}, 114, 10, 4101, kFqsText, "Access denied!", 0},
+      {{"size", "sample.fqs", 1}, 0, 0, 0, nullptr, nullptr, 0},
+      {{"size", "sample.fqs", 2}, 4102, 0, 0, nullptr, nullptr, 0},
+      {{"seek", "sample.fqs", 1}, 4183, 0, 0, nullptr, nullptr, 0},
+      {{"memory", "sample.fqs", 1}, 258, 0, 0, nullptr, nullptr, 0},
+      {{"read", "sample.fqs", 1}, 4126, 0, 0, nullptr, nullptr, 0},
+      {{"open", "sample.fid", 1}, 13, 0, 0, nullptr, nullptr, 0},
+      {{"size", "sample.fid", 1}, 4102, 0, 0, nullptr, nullptr, 0},
+  };
+  const std::vector<FaultResult> unixType = {
+      {{"open", "sample.aqs", 1}, 5, 0, 0, nullptr, nullptr, 0},
+      {{"size", "sample.aqs", 1}, 0, 0, 0, nullptr, nullptr, 0},
+      {{"size", "sample.aqs", 2}, 4102, 0, 0, nullptr, nullptr, 0},
+      {{"seek", "sample.aqs", 1}, 4183, 0, 0, nullptr, nullptr, 0},
+      {{"memory", "sample.aqs", 1}, 258, 0, 0, nullptr, nullptr, 0},
+      {{"read", "sample.aqs", 1}, 4126, 0, 0, nullptr, nullptr, 0},
+      {{"open", "sample.fqs", 1}, 10, 0, 0, nullptr, nullptr, 0},
+      {{"size", "sample.fqs", 1}, 0, 0, 0, nullptr, nullptr, 0},
+      {{"size", "sample.fqs", 2}, 4102, 0, 0, nullptr, nullptr, 0},
+      {{"seek", "sample.fqs", 1}, 4183, 0, 0, nullptr, nullptr, 0},
+      {{"memory", "sample.fqs", 1}, 258, 0, 0, nullptr, nullptr, 0},
+      {{"read", "sample.fqs", 1}, 4126, 0, 0, nullptr, nullptr, 0},
+      {{"open", "sample.1r", 1}, 13, 0, 0, nullptr, nullptr, 0},
+      {{"size", "sample.1r", 1}, 4102, 0, 0, nullptr, nullptr, 0},
+      {{"open", "sample.1i", 1}, 0, 0, 0, nullptr, nullptr, DF_COMPLEX},
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* path;
+    int (*read)(const char*, SPECINFO*);
+    const std::vector<FaultResult>* table;
+  } cases[] = {
+      {"generic FID",
+       {{"sample.aqs", binaryAcq()}, {"sample.fqs", binaryProc()}, {"sample.fid", words(16)}},
+       "sample.fid",
+       NMRGetParGenWinNMR,
+       &generic},
+      {"Unix-type complex spectrum",
+       {{"sample.aqs", textAcq()}, {"sample.fqs", textProc()}, {"sample.1r", words(8)}, {"sample.1i", words(8)}},
+       "sample.1r",
+       NMRGetParUnixWinNMR,
+       &unixType},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::TempDir d;
+    for (const auto& f : c.files) qtest::writeBytes(d.file(f.first), f.second);
+    const std::string path = d.file(c.path);
+    SPECINFO good;
+    std::vector<qtest::Operation> clean;
+    {
+      qtest::FaultPlan counter(qtest::kFaultAll, 0);
+      ASSERT_EQ(c.read(path.c_str(), &good), 0);
+      clean = counter.operations();
+    }
+    for (std::size_t n = 1; n <= clean.size(); ++n) {
+      const qtest::Operation& op = clean[n - 1];
+      SCOPED_TRACE("failing " + op.describe());
+      const FaultResult* expected = qtest::rowFor(*c.table, op);
+      ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+      ui.clear();
+      SPECINFO info;
+      int st = -1;
+      {
+        qtest::FaultPlan plan(qtest::kFaultAll, static_cast<int>(n));
+        st = c.read(path.c_str(), &info);
+        ASSERT_TRUE(plan.fired());
+      }
+      EXPECT_EQ(st, expected->status);
+      EXPECT_EQ(ui.shown(), expectedBoxes(*expected));
+      for (const qtest::Box& b : ui.boxes()) EXPECT_EQ(b.caption, qtest::moduleName(ConveraModule()));
+      if (st == 0) {
+        EXPECT_EQ(info.GetDataFormat(), good.GetDataFormat() & ~expected->lost);
+        EXPECT_EQ(info.GetSI(1), good.GetSI(1));
+        EXPECT_EQ(info.GetSF(1), good.GetSF(1));
+        EXPECT_EQ(info.GetF1(1), good.GetF1(1));
+        EXPECT_EQ(info.GetF2(1), good.GetF2(1));
+        EXPECT_EQ(info.GetAQMode(1), good.GetAQMode(1));
+      }
     }
   }
 }
@@ -501,19 +599,56 @@ TEST_F(WinNMRGroup, DataReaderStatuses) {
   EXPECT_EQ(NMRReadWinNMR(at("missing.1r").c_str(), &info, r.data(), nullptr), 14);
 }
 
-TEST_F(WinNMRGroup, EveryFailingFileOperationFailsTheRead) {
+TEST_F(WinNMRGroup, EachFailingDataOperationGivesItsStatus) {
+  // A part that does not open gives 14, a work area that cannot be had 258
+  // and a read that fails the system's error; the data reader shows nothing
+  // itself.
+  const FaultResult table[] = {
+      {{"open", nullptr, 0}, 14, 0, 0, nullptr, nullptr, 0},
+      {{"heap", nullptr, 0}, 258, 0, 0, nullptr, nullptr, 0},
+      {{"read", nullptr, 0}, 4126, 0, 0, nullptr, nullptr, 0},
+  };
+  struct Case {
+    const char* name;
+    const char* path;
+    std::vector<const char*> opened;  // the files the reader opens, in order
+  } cases[] = {
+      {"interleaved FID", "sample.fid", {"sample.fid"}},
+      {"complex spectrum", "sample.1r", {"sample.1r", "sample.1i"}},
+  };
   genericGroup(".fid", words(16));
-  SPECINFO info;
-  ASSERT_EQ(NMRGetParGenWinNMR(at("sample.fid").c_str(), &info), 0);
-  std::vector<float> r(8), i(8);
-  for (int n = 1;; ++n) {
-    qtest::FaultPlan plan(qtest::kFaultFiles | qtest::kFaultHeap, n);
-    int st = NMRReadWinNMR(at("sample.fid").c_str(), &info, r.data(), i.data());
-    if (!plan.fired()) {
-      EXPECT_EQ(st, 0);
-      break;
+  write("sample.1r", words(8));
+  write("sample.1i", words(8));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SPECINFO info;
+    ASSERT_EQ(NMRGetParGenWinNMR(at(c.path).c_str(), &info), 0);
+    std::vector<float> r(8), i(8);
+    std::vector<qtest::Operation> clean;
+    {
+      qtest::FaultPlan counter(qtest::kFaultAll, 0);
+      ASSERT_EQ(NMRReadWinNMR(at(c.path).c_str(), &info, r.data(), i.data()), 0);
+      clean = counter.operations();
     }
-    EXPECT_NE(st, 0) << "operation " << n;
+    std::vector<std::string> opened;
+    for (const qtest::Operation& op : clean)
+      if (op.kind == "open") opened.push_back(op.name);
+    EXPECT_EQ(opened, std::vector<std::string>(c.opened.begin(), c.opened.end()));
+    for (std::size_t n = 1; n <= clean.size(); ++n) {
+      const qtest::Operation& op = clean[n - 1];
+      SCOPED_TRACE("failing " + op.describe());
+      const FaultResult* expected = qtest::rowFor(table, op);
+      ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+      ui.clear();
+      int st = -1;
+      {
+        qtest::FaultPlan plan(qtest::kFaultAll, static_cast<int>(n));
+        st = NMRReadWinNMR(at(c.path).c_str(), &info, r.data(), i.data());
+        ASSERT_TRUE(plan.fired());
+      }
+      EXPECT_EQ(st, expected->status);
+      EXPECT_TRUE(ui.boxes().empty());
+    }
   }
 }
 

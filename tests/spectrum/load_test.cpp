@@ -426,59 +426,79 @@ TEST(SpectrumLoad, TwoDimensionalData) {
 
 // ---- memory failures ---------------------------------------------------------------------------
 
-// Every memory block a load takes fails in turn: Convera's parameter buffers
-// (its box, then ours with 16) or the arrays (ours with 258), never a
-// crash, and after the last one the data are read exactly.
-TEST(SpectrumLoad, MemoryFailuresAtEveryAllocation) {
+// Every memory block a load takes fails in turn: Convera's buffers of the
+// parameter files (its box, then ours with 16) or the spectrum's arrays,
+// taken when no file is open (ours with 258, and the arrays are gone); never
+// a crash, and after each a later load reads the data exactly.
+TEST(SpectrumLoad, EachFailingAllocationGivesItsMessages) {
   qtest::TempDir dir;
   writeTree(dir.path(), {{"1/acqus", par(with(kAcqus, {{"NC", "1"}}))},
                          {"1/pdata/1/procs", par(with(kProcs, {{"SI", "8"}, {"NC_proc", "1"}}))},
                          {"1/pdata/1/1r", gen::intsLE(kWords)},
                          {"1/pdata/1/1i", gen::intsLE(kImagWords)}});
   std::string path = below(dir.path(), "1/pdata/1/1r");
+  const std::vector<std::string> parameterBox = {
+      "Error: 101 - Code: 258", "Error retrieving XWinNMR parameter!", "Cannot allocate memory!"};
+  struct Row {
+    qtest::OperationMatch op;
+    const std::vector<std::string>* converaBox;  // null: none
+    int code;                                     // of our box
+    const char* reason;
+  } const table[] = {
+      {{"memory", "acqus", 1}, &parameterBox, 16, "Could not find parameter!"},
+      {{"memory", "procs", 1}, &parameterBox, 16, "Could not find parameter!"},
+      {{"memory", "", 1}, nullptr, 258, "Cannot allocate memory!"},  // the real array
+      {{"memory", "", 2}, nullptr, 258, "Cannot allocate memory!"},  // the imaginary array
+  };
   struct Case {
     const char* name;
     long before;  // points of a complex layout held before; 0 for none
+    std::size_t allocations;
   };
-  const Case cases[] = {
-      {"new arrays", 0}, {"arrays of another size", 64}, {"arrays of the size", 8}};
+  const Case cases[] = {{"new arrays", 0, 4}, {"arrays of another size", 64, 4}, {"arrays of the size", 8, 2}};
   for (const Case& c : cases) {
-    int arrayFailures = 0, parameterFailures = 0;
-    for (int at = 1;; ++at) {
-      SCOPED_TRACE(std::string(c.name) + ", memory operation " + std::to_string(at));
-      Spectrum s;
+    SCOPED_TRACE(c.name);
+    auto fresh = [&](Spectrum& s) {
       if (c.before) {
         ASSERT_EQ(s.Init(1, c.before, 100, 0, 1), 1);
         for (long i = 0; i < c.before; ++i) s.SetRealInt(i, 1.0f);
       }
+    };
+    std::vector<qtest::Operation> clean;
+    {
+      Spectrum s;
+      fresh(s);
+      qtest::FaultPlan counter(qtest::kFaultMemory, 0);
+      ASSERT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
+      clean = counter.operations();
+    }
+    ASSERT_EQ(clean.size(), c.allocations);
+    for (std::size_t at = 1; at <= clean.size(); ++at) {
+      const qtest::Operation& op = clean[at - 1];
+      SCOPED_TRACE("failing " + op.describe());
+      const Row* expected = qtest::rowFor(table, op);
+      ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+      Spectrum s;
+      fresh(s);
       qtest::UiCapture ui;
-      int result;
-      bool fired;
+      int result = -1;
       {
-        qtest::FaultPlan plan(qtest::kFaultMemory, at);
+        qtest::FaultPlan plan(qtest::kFaultMemory, static_cast<int>(at));
         result = s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS);
-        fired = plan.fired();
-      }
-      if (!fired) {
-        ASSERT_EQ(result, 1);
-        EXPECT_TRUE(ui.boxes().empty());
-        EXPECT_EQ(realsOf(s), scaled(kWords, 2));
-        EXPECT_EQ(imagsOf(s), scaled(kImagWords, 2));
-        break;
+        ASSERT_TRUE(plan.fired());
       }
       EXPECT_EQ(result, 0);
       EXPECT_EQ(s.GetSpecFlag(SPF_PRESENT), 0);
-      ASSERT_GE(ui.boxes().size(), 1u);
-      if (ui.boxes().size() == 2) {
-        ++parameterFailures;
-        EXPECT_EQ(ui.boxes()[0].caption, convera());
-        EXPECT_EQ(ui.boxes()[0].lines().back(), "Cannot allocate memory!");
-        EXPECT_EQ(ui.boxes()[1].lines(), retrieveBox(16, "Could not find parameter!"));
-      } else {
-        ASSERT_EQ(ui.boxes().size(), 1u);
-        ++arrayFailures;
-        EXPECT_EQ(ui.boxes()[0].caption, viewtrace());
-        EXPECT_EQ(ui.boxes()[0].lines(), retrieveBox(258, "Cannot allocate memory!"));
+      std::vector<std::vector<std::string>> boxes;
+      if (expected->converaBox) boxes.push_back(*expected->converaBox);
+      boxes.push_back(retrieveBox(expected->code, expected->reason));
+      EXPECT_EQ(ui.shown(), boxes);
+      ASSERT_EQ(ui.boxes().size(), boxes.size());
+      if (expected->converaBox) {
+        EXPECT_EQ(ui.boxes().front().caption, convera());
+      }
+      EXPECT_EQ(ui.boxes().back().caption, viewtrace());
+      if (!expected->converaBox) {
         EXPECT_EQ(s.GetTotalSI(), 0) << "the arrays are gone";
         EXPECT_EQ(SpectrumProbe::re(s), nullptr);
         EXPECT_EQ(SpectrumProbe::im(s), nullptr);
@@ -488,9 +508,8 @@ TEST(SpectrumLoad, MemoryFailuresAtEveryAllocation) {
       ui.clear();
       EXPECT_EQ(s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS), 1);
       EXPECT_EQ(realsOf(s), scaled(kWords, 2));
+      EXPECT_EQ(imagsOf(s), scaled(kImagWords, 2));
     }
-    EXPECT_EQ(parameterFailures, 2) << c.name << ": acqus and procs";
-    EXPECT_EQ(arrayFailures, c.before == 8 ? 0 : 2) << c.name << ": real and imaginary array";
   }
 }
 

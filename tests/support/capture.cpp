@@ -95,4 +95,10 @@ Box UiCapture::only() const {
   return boxes_.empty() ? Box{} : boxes_.front();
 }
 
+std::vector<std::vector<std::string>> UiCapture::shown() const {
+  std::vector<std::vector<std::string>> out;
+  for (const Box& b : boxes_) out.push_back(b.lines());
+  return out;
+}
+
 }  // namespace qtest

@@ -29,6 +29,8 @@ class UiCapture {
   const std::vector<Box>& boxes() const { return boxes_; }
   // The only box shown; fails the test when there was not exactly one.
   Box only() const;
+  // The lines of every box shown, one list per box, in order.
+  std::vector<std::vector<std::string>> shown() const;
   void clear() { boxes_.clear(); }
 
   std::deque<std::string> values;   // answers of askValue

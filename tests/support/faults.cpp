@@ -1,6 +1,8 @@
 #include "support/faults.h"
 
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace qtest {
 namespace {
@@ -10,9 +12,36 @@ unsigned gKinds = 0;
 int gFailAt = 0;
 int gCalls = 0;
 bool gFired = false;
+std::vector<Operation> gOperations;
+std::map<HANDLE, std::string> gHandles;  // the path of each handle opened under the plan
+std::vector<HANDLE> gOpen;               // those handles, in the order they were opened
 
-bool failNow(unsigned kind) {
+std::string nameOf(const std::string& path) {
+  std::size_t at = path.find_last_of("\\/");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string pathOf(HANDLE h) {
+  auto at = gHandles.find(h);
+  return at == gHandles.end() ? std::string() : at->second;
+}
+
+// The file opened last of those still open.
+std::string openNow() { return gOpen.empty() ? std::string() : pathOf(gOpen.back()); }
+
+void record(const char* kind, const std::string& path) {
+  Operation op;
+  op.kind = kind;
+  op.path = path;
+  op.name = nameOf(path);
+  op.occurrence = 1;
+  for (const Operation& o : gOperations) op.occurrence += o.kind == op.kind && o.path == op.path;
+  gOperations.push_back(op);
+}
+
+bool failNow(unsigned kind, const char* name, const std::string& path) {
   if (!(gKinds & kind)) return false;
+  record(name, path);
   ++gCalls;
   if (gFailAt > 0 && gCalls == gFailAt) {
     gFired = true;
@@ -22,15 +51,30 @@ bool failNow(unsigned kind) {
 }
 
 HANDLE openFault(const char* p, plat::Access a, plat::Share s, plat::Disposition d) {
-  if (failNow(kFaultOpen)) {
+  if (failNow(kFaultOpen, "open", p ? p : "")) {
     gSaved.setLastError(plat::kErrAccessDenied);
     return INVALID_HANDLE_VALUE;
   }
-  return gSaved.openFile(p, a, s, d);
+  HANDLE h = gSaved.openFile(p, a, s, d);
+  if (h != INVALID_HANDLE_VALUE) {
+    gHandles[h] = p;
+    gOpen.push_back(h);
+  }
+  return h;
+}
+
+BOOL closeRecorded(HANDLE f) {
+  gHandles.erase(f);
+  for (auto it = gOpen.begin(); it != gOpen.end(); ++it)
+    if (*it == f) {
+      gOpen.erase(it);
+      break;
+    }
+  return gSaved.closeFile(f);
 }
 
 BOOL readFault(HANDLE f, void* b, DWORD n, DWORD* got) {
-  if (failNow(kFaultRead)) {
+  if (failNow(kFaultRead, "read", pathOf(f))) {
     if (got) *got = 0;
     gSaved.setLastError(plat::kErrReadFault);
     return FALSE;
@@ -39,7 +83,7 @@ BOOL readFault(HANDLE f, void* b, DWORD n, DWORD* got) {
 }
 
 BOOL writeFault(HANDLE f, const void* b, DWORD n, DWORD* put) {
-  if (failNow(kFaultWrite)) {
+  if (failNow(kFaultWrite, "write", pathOf(f))) {
     if (put) *put = 0;
     gSaved.setLastError(plat::kErrDiskFull);
     return FALSE;
@@ -48,7 +92,7 @@ BOOL writeFault(HANDLE f, const void* b, DWORD n, DWORD* put) {
 }
 
 BOOL seekFault(HANDLE f, std::int64_t o, plat::Seek s, std::int64_t* pos) {
-  if (failNow(kFaultSeek)) {
+  if (failNow(kFaultSeek, "seek", pathOf(f))) {
     gSaved.setLastError(plat::kErrInvalidParameter);
     return FALSE;
   }
@@ -56,7 +100,7 @@ BOOL seekFault(HANDLE f, std::int64_t o, plat::Seek s, std::int64_t* pos) {
 }
 
 BOOL sizeFault(HANDLE f, std::uint64_t* size) {
-  if (failNow(kFaultSize)) {
+  if (failNow(kFaultSize, "size", pathOf(f))) {
     gSaved.setLastError(plat::kErrInvalidHandle);
     return FALSE;
   }
@@ -64,7 +108,7 @@ BOOL sizeFault(HANDLE f, std::uint64_t* size) {
 }
 
 void* heapFault(std::size_t n) {
-  if (failNow(kFaultHeap)) {
+  if (failNow(kFaultHeap, "heap", openNow())) {
     gSaved.setLastError(plat::kErrNotEnoughMemory);
     return nullptr;
   }
@@ -72,7 +116,7 @@ void* heapFault(std::size_t n) {
 }
 
 HGLOBAL memFault(std::size_t n) {
-  if (failNow(kFaultMemory)) {
+  if (failNow(kFaultMemory, "memory", openNow())) {
     gSaved.setLastError(plat::kErrNotEnoughMemory);
     return nullptr;
   }
@@ -80,7 +124,7 @@ HGLOBAL memFault(std::size_t n) {
 }
 
 HGLOBAL memReFault(HGLOBAL h, std::size_t n) {
-  if (failNow(kFaultMemory)) {
+  if (failNow(kFaultMemory, "memory", openNow())) {
     gSaved.setLastError(plat::kErrNotEnoughMemory);
     return nullptr;
   }
@@ -88,7 +132,7 @@ HGLOBAL memReFault(HGLOBAL h, std::size_t n) {
 }
 
 DWORD getProfileFault(const char* s, const char* k, const char* f, char* b, DWORD n, const char* file) {
-  if (failNow(kFaultProfile)) {
+  if (failNow(kFaultProfile, "profile read", file ? file : "")) {
     if (b && n) plat::copyText(b, n, f ? f : "");
     return b && n ? static_cast<DWORD>(std::strlen(b)) : 0;
   }
@@ -96,7 +140,7 @@ DWORD getProfileFault(const char* s, const char* k, const char* f, char* b, DWOR
 }
 
 BOOL writeProfileFault(const char* s, const char* k, const char* v, const char* file) {
-  if (failNow(kFaultProfile)) {
+  if (failNow(kFaultProfile, "profile write", file ? file : "")) {
     gSaved.setLastError(plat::kErrAccessDenied);
     return FALSE;
   }
@@ -104,7 +148,7 @@ BOOL writeProfileFault(const char* s, const char* k, const char* v, const char* 
 }
 
 HANDLE findFault(const char* p, plat::FindData* d) {
-  if (failNow(kFaultFind)) {
+  if (failNow(kFaultFind, "find", p ? p : "")) {
     gSaved.setLastError(plat::kErrPathNotFound);
     return INVALID_HANDLE_VALUE;
   }
@@ -119,6 +163,9 @@ FaultPlan::FaultPlan(unsigned kinds, int failAt) : saved_(plat::ops()) {
   gFailAt = failAt;
   gCalls = 0;
   gFired = false;
+  gOperations.clear();
+  gHandles.clear();
+  gOpen.clear();
   plat::Ops& o = plat::ops();
   o.openFile = openFault;
   o.readFile = readFault;
@@ -131,6 +178,7 @@ FaultPlan::FaultPlan(unsigned kinds, int failAt) : saved_(plat::ops()) {
   o.getProfileString = getProfileFault;
   o.writeProfileString = writeProfileFault;
   o.findFirst = findFault;
+  o.closeFile = closeRecorded;
 }
 
 FaultPlan::~FaultPlan() {
@@ -140,6 +188,15 @@ FaultPlan::~FaultPlan() {
 
 int FaultPlan::calls() const { return gCalls; }
 bool FaultPlan::fired() const { return gFired; }
+const std::vector<Operation>& FaultPlan::operations() const { return gOperations; }
+
+std::string Operation::describe() const {
+  return kind + " of " + (name.empty() ? std::string("(no file)") : name) + " (" + std::to_string(occurrence) + ")";
+}
+
+bool OperationMatch::matches(const Operation& op) const {
+  return (!kind || op.kind == kind) && (!file || op.name == file) && (occurrence == 0 || op.occurrence == occurrence);
+}
 
 const plat::Ops& realOps() { return gKinds ? gSaved : plat::ops(); }
 

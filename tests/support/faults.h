@@ -1,6 +1,12 @@
 // Fault injection over the platform's operations: the n-th call of the
-// chosen kinds fails as the operating system would report it.
+// chosen kinds fails as the operating system would report it. The plan
+// records every operation of those kinds, so that a sweep can tell which
+// operation its n-th failure was.
 #pragma once
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "winutil/platform/platform.h"
 
@@ -20,9 +26,44 @@ enum FaultKind : unsigned {
   kFaultAll = 0x1FFu,
 };
 
+// One operation of the chosen kinds, as the plan saw it.
+struct Operation {
+  // "open", "read", "write", "seek", "size", "heap", "memory",
+  // "profile read", "profile write" or "find".
+  std::string kind;
+  // The file operated on, by its full path and its name without the folder:
+  // for a find its pattern, for a profile operation the settings file, for
+  // a heap or memory operation the file opened last of those open at the
+  // time ("" when none is). Handles opened before the plan have no file.
+  std::string path, name;
+  // 1 for the first operation of this kind on this file, 2 for the next...
+  int occurrence = 0;
+  std::string describe() const;  // "read of acq (2)"
+};
+
+// A row key of a sweep's table: a null kind or file and an occurrence of 0
+// match any; a file "" matches operations without a file.
+struct OperationMatch {
+  const char* kind;
+  const char* file;  // compared with the name
+  int occurrence;
+  bool matches(const Operation& op) const;
+};
+
+// The first row of `table` (an array or a vector of rows with a member
+// `op`) whose `op` matches `op`, or null.
+template <class Table>
+auto rowFor(const Table& table, const Operation& op) -> decltype(&*std::begin(table)) {
+  for (const auto& r : table)
+    if (r.op.matches(op)) return &r;
+  return nullptr;
+}
+
 // While it lives, call number `failAt` (1-based) among the operations of
 // `kinds` fails; failAt 0 only counts. Errors: open 5 (access denied), read
-// 30 (read fault), write 112 (disk full), seek 87, size 6, memory 8.
+// 30 (read fault), write 112 (disk full), seek 87, size 6, memory 8; a
+// failing profile read yields its fallback text, a failing profile write
+// FALSE with 5.
 class FaultPlan {
  public:
   FaultPlan(unsigned kinds, int failAt);
@@ -32,6 +73,8 @@ class FaultPlan {
 
   int calls() const;   // operations of the chosen kinds seen so far
   bool fired() const;  // whether the planned failure happened
+  // The operations of the chosen kinds so far, the failing one included.
+  const std::vector<Operation>& operations() const;
 
  private:
   plat::Ops saved_;

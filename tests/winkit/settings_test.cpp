@@ -459,60 +459,91 @@ TEST_F(SettingsWriters, RefuseMissingNamesAndReportFailedWrites) {
 
 using SettingsFaults = SettingsTest;
 
-TEST_F(SettingsFaults, DatumSurvivesEveryFailure) {
+TEST_F(SettingsFaults, DatumSurvivesEachFailure) {
+  // The entry is read, found empty and the default written back. A failed
+  // read counts as a missing entry, so the default is written all the same;
+  // a failed write leaves the file as it was. The caller gets the default
+  // either way.
   const std::string before = "[Spc]\r\nSpcF1=\r\n";
   const std::string written = "[Spc]\r\nSpcF1=15000\r\n";
-  bool sawSilentWriteFailure = false;
-  for (int n = 1; n <= 50; ++n) {
-    SCOPED_TRACE("failure at call " + std::to_string(n));
+  struct Row {
+    qtest::OperationMatch op;
+    const std::string* after;
+  } const table[] = {
+      {{"profile read", nullptr, 1}, &written},
+      {{"profile write", nullptr, 1}, &before},
+  };
+  const unsigned kinds = qtest::kFaultProfile | qtest::kFaultHeap;
+  std::vector<qtest::Operation> clean;
+  {
     std::string file = freshFile(before);
     QVHELPINFO settings = settingsFor(file);
     float value = 0;
-    qtest::FaultPlan plan(qtest::kFaultProfile | qtest::kFaultHeap, n);
-    int result = CVGetIniDatum(ThisModule(), kSpcF1, 0, "Spc", &value, &settings, TRUE);
-    bool fired = plan.fired();
+    qtest::FaultPlan counter(kinds, 0);
+    ASSERT_EQ(CVGetIniDatum(ThisModule(), kSpcF1, 0, "Spc", &value, &settings, TRUE), 1);
+    EXPECT_EQ(qtest::readBytes(file), written);
+    clean = counter.operations();
+  }
+  ASSERT_EQ(clean.size(), std::size(table));
+  for (std::size_t n = 1; n <= clean.size(); ++n) {
+    const qtest::Operation& op = clean[n - 1];
+    SCOPED_TRACE("failing " + op.describe());
+    const Row* expected = qtest::rowFor(table, op);
+    ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+    std::string file = freshFile(before);
+    QVHELPINFO settings = settingsFor(file);
+    float value = 0;
+    int result = -1;
+    {
+      qtest::FaultPlan plan(kinds, static_cast<int>(n));
+      result = CVGetIniDatum(ThisModule(), kSpcF1, 0, "Spc", &value, &settings, TRUE);
+      ASSERT_TRUE(plan.fired());
+    }
     EXPECT_EQ(result, 1);
     EXPECT_FLOAT_EQ(value, 15000);
-    std::string after = qtest::readBytes(file);
-    EXPECT_TRUE(after == before || after == written) << visible(after);
-    if (after == before) sawSilentWriteFailure = true;
-    if (!fired) {
-      EXPECT_EQ(after, written);
-      break;
-    }
+    EXPECT_EQ(bytesOf(file), visible(*expected->after));
   }
-  EXPECT_TRUE(sawSilentWriteFailure);
   EXPECT_TRUE(ui_.boxes().empty());
 }
 
-TEST_F(SettingsFaults, WriteDefaultFailsCleanly) {
+TEST_F(SettingsFaults, WriteDefaultSaysWhetherItWrote) {
+  // Two work areas (the key, the value text), then the write. Whatever
+  // fails, the file holds the old or the new entry and the result says
+  // which.
   const std::string written = "[Spc]\r\nSpcF1=1.50\r\n";
-  bool sawRefusal = false, sawSilentWriteFailure = false;
-  for (int n = 1; n <= 50; ++n) {
-    SCOPED_TRACE("failure at call " + std::to_string(n));
+  struct Row {
+    qtest::OperationMatch op;
+    BOOL result;
+  } const table[] = {
+      {{"heap", nullptr, 1}, FALSE},
+      {{"heap", nullptr, 2}, FALSE},
+      {{"profile write", nullptr, 1}, FALSE},
+  };
+  const unsigned kinds = qtest::kFaultProfile | qtest::kFaultHeap;
+  std::vector<qtest::Operation> clean;
+  {
     std::string file = freshFile(std::nullopt);
-    qtest::FaultPlan plan(qtest::kFaultProfile | qtest::kFaultHeap, n);
-    BOOL ok = CVWriteIniDefString(ThisModule(), kSpcF1, 0, 1.5, 2, "Spc", file.c_str());
-    bool fired = plan.fired();
-    bool present = qtest::fileExists(file);
-    if (present) {
-      EXPECT_EQ(bytesOf(file), visible(written));
-    }
-    if (!ok) {
-      sawRefusal = true;
-      EXPECT_TRUE(fired) << "refused without a failure";
-      EXPECT_FALSE(present) << "a refused request wrote";
-    } else if (!present) {
-      sawSilentWriteFailure = true;
-      EXPECT_TRUE(fired) << "nothing written without a failure";
-    }
-    if (!fired) {
-      EXPECT_TRUE(ok && present);
-      break;
-    }
+    qtest::FaultPlan counter(kinds, 0);
+    ASSERT_TRUE(CVWriteIniDefString(ThisModule(), kSpcF1, 0, 1.5, 2, "Spc", file.c_str()));
+    EXPECT_EQ(bytesOf(file), visible(written));
+    clean = counter.operations();
   }
-  EXPECT_TRUE(sawRefusal) << "no work-buffer failure gave FALSE";
-  EXPECT_TRUE(sawSilentWriteFailure) << "no failed write was passed over";
+  ASSERT_EQ(clean.size(), std::size(table));
+  for (std::size_t n = 1; n <= clean.size(); ++n) {
+    const qtest::Operation& op = clean[n - 1];
+    SCOPED_TRACE("failing " + op.describe());
+    const Row* expected = qtest::rowFor(table, op);
+    ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+    std::string file = freshFile(std::nullopt);
+    BOOL ok = TRUE;
+    {
+      qtest::FaultPlan plan(kinds, static_cast<int>(n));
+      ok = CVWriteIniDefString(ThisModule(), kSpcF1, 0, 1.5, 2, "Spc", file.c_str());
+      ASSERT_TRUE(plan.fired());
+    }
+    EXPECT_EQ(ok, expected->result);
+    EXPECT_EQ(bytesOf(file), ok ? visible(written) : "(no file)") << "the result does not say what the file holds";
+  }
   EXPECT_TRUE(ui_.boxes().empty());
 }
 
