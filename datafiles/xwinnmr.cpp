@@ -20,6 +20,8 @@
 // - A parameter file that opens but cannot be loaded gives the system's
 //   error (4096 + the error of the failed size, seek or read; 258 only when
 //   memory could not be had), not "Cannot allocate memory!" for every cause.
+//   A data file whose size, seek or read fails gives the system's error too;
+//   118 stays for a data file that really ends early.
 // - An empty parameter file is a file whose parameters are missing; an empty
 //   (or less than one point) data file is refused with 118, one of more than
 //   2^28 points with 115. A spectrometer frequency that is not positive, or
@@ -341,17 +343,18 @@ Storage storageOf(const SPECINFO* info, bool fid) {
   return {wide ? 8u : 4u, big};
 }
 
-// Reads `bytes` from the file's position; false on a failed or short read.
-bool readFully(HANDLE file, void* to, std::size_t bytes) {
+// Reads `bytes` from the file's position: 0, 118 when the file ends first,
+// the system's error when a read fails.
+int readFully(HANDLE file, void* to, std::size_t bytes) {
   auto* p = static_cast<char*>(to);
   std::size_t have = 0;
   while (have < bytes) {
     DWORD got = 0;
-    if (!plat::readFile(file, p + have, static_cast<DWORD>(bytes - have), &got) || got == 0)
-      return false;
+    if (!plat::readFile(file, p + have, static_cast<DWORD>(bytes - have), &got)) return cv::systemStatus();
+    if (got == 0) return cv::kPrematureEnd;
     have += got;
   }
-  return true;
+  return kOk;
 }
 
 // One 64-bit IEEE word as a float: false when a float cannot hold it (NaN,
@@ -367,11 +370,11 @@ bool wordAsFloat(const unsigned char* b, bool bigEndian, float* out) {
 // Reads `count` values from the file's position into `real`, or `count`
 // pairs of words into `real` and `imag` (first word of a pair to `real`).
 // 32-bit words are stored as they are (cv::convertWords turns them later);
-// 64-bit words become floats here. 0, 118 when the file is short, 126 for a
-// 64-bit word that a float cannot hold, 258 without a work area.
+// 64-bit words become floats here. 0, 118 when the file is short, the
+// system's error when a read fails, 126 for a 64-bit word that a float
+// cannot hold, 258 without a work area.
 int readValues(HANDLE file, float* real, float* imag, long count, const Storage& s) {
-  if (s.bytes == 4 && !imag)
-    return readFully(file, real, static_cast<std::size_t>(count) * 4) ? kOk : cv::kPrematureEnd;
+  if (s.bytes == 4 && !imag) return readFully(file, real, static_cast<std::size_t>(count) * 4);
   std::size_t channels = imag ? 2 : 1;
   long chunk = count < kChunkValues ? count : kChunkValues;
   plat::WorkArea work(static_cast<std::size_t>(chunk) * channels * s.bytes + 8);
@@ -379,8 +382,8 @@ int readValues(HANDLE file, float* real, float* imag, long count, const Storage&
   const auto* bytes = reinterpret_cast<const unsigned char*>(work.get());
   for (long done = 0; done < count;) {
     long n = count - done < kChunkValues ? count - done : kChunkValues;
-    if (!readFully(file, work.get(), static_cast<std::size_t>(n) * channels * s.bytes))
-      return cv::kPrematureEnd;
+    if (int status = readFully(file, work.get(), static_cast<std::size_t>(n) * channels * s.bytes))
+      return status;
     for (long i = 0; i < n; ++i) {
       for (std::size_t c = 0; c < channels; ++c) {
         const unsigned char* w = bytes + (static_cast<std::size_t>(i) * channels + c) * s.bytes;
@@ -486,7 +489,7 @@ int readFid(const char* path, SPECINFO* info, float* real, float* imag) {
     long td1 = info->GetTD(1);
     long pairs = td1 > 0 && td1 < si1 ? td1 : si1;
     std::uint64_t size = 0;
-    if (!plat::fileSize(f.get(), &size)) return cv::kPrematureEnd;
+    if (!plat::fileSize(f.get(), &size)) return cv::systemStatus();
     RowLayout layout = serRows(size, td1 > 0 ? td1 : si1, info->GetTD(2), s.bytes);
     if (layout.rows < 1) return cv::kPrematureEnd;
     long rows = layout.rows < si2 ? layout.rows : si2;
@@ -494,7 +497,7 @@ int readFid(const char* path, SPECINFO* info, float* real, float* imag) {
     std::memset(imag, 0, static_cast<std::size_t>(total) * 4);
     for (long r = 0; r < rows; ++r) {
       std::int64_t at = 0;
-      if (!plat::seekFile(f.get(), r * layout.stride, plat::Seek::Begin, &at)) return cv::kPrematureEnd;
+      if (!plat::seekFile(f.get(), r * layout.stride, plat::Seek::Begin, &at)) return cv::systemStatus();
       if ((status = readValues(f.get(), real + r * si1, imag + r * si1, pairs, s)) != kOk) return status;
     }
   }

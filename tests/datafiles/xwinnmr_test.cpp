@@ -1080,10 +1080,10 @@ TEST(XWinNMRFaults, FailuresOfTheSystemBecomeStatuses) {
   };
   const Case cases[] = {
       {"no memory for acqus", &fid, true, qtest::kFaultMemory | qtest::kFaultHeap, 258},
-      {"fid read fails", &fid, false, qtest::kFaultRead, 118},
+      {"fid read fails", &fid, false, qtest::kFaultRead, 4096 + 30},  // "Read fault!"
       {"no work area for the fid", &fid, false, qtest::kFaultHeap | qtest::kFaultMemory, 258},
       {"1r will not open", &r1, false, qtest::kFaultOpen, 14},
-      {"1r read fails", &r1, false, qtest::kFaultRead, 118},
+      {"1r read fails", &r1, false, qtest::kFaultRead, 4096 + 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
