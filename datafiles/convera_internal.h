@@ -157,10 +157,14 @@ int askSF(HWND owner, float* sf);
 // Lines of a text file in order. A line ends after its line feed (a
 // carriage return before it is dropped); the end of the file ends the last
 // line. A line longer than the caller's area is kept up to the area's size
-// and marked as cut; its rest is skipped.
+// and marked as cut; its rest is skipped. A read of the file that fails is
+// no end of the file: it ends the lines (the line it cut short included, so
+// that no part of a line is taken for a line), and failure() tells why.
 class TextLines {
  public:
   explicit TextLines(HANDLE file) : file_(file) {}
+  // The next line into `out` (`size` bytes, terminated): false at the end of
+  // the file and after a failed read.
   bool next(char* out, std::size_t size, bool* cut) {
     std::size_t n = 0;
     bool any = false;
@@ -177,9 +181,15 @@ class TextLines {
         *cut = true;
       }
     }
+    if (failure_) n = 0;
     out[n] = 0;
-    return any;
+    return any && !failure_;
   }
+  // 0, or the status of the read that failed (the system's error).
+  int failure() const { return failure_; }
+  // The status of a line that next() did not give: the failure, else 118
+  // (the file ended).
+  int endStatus() const { return failure_ ? failure_ : kPrematureEnd; }
 
  private:
   int get() {
@@ -191,9 +201,12 @@ class TextLines {
     if (pos_ == have_) {
       if (done_) return -1;
       pos_ = have_ = 0;
-      if (!plat::readFile(file_, buf_, sizeof buf_, &have_) || have_ == 0) {
-        done_ = true;
+      if (!plat::readFile(file_, buf_, sizeof buf_, &have_)) {
+        failure_ = systemStatus();
         have_ = 0;
+      }
+      if (have_ == 0) {
+        done_ = true;
         return -1;
       }
     }
@@ -205,6 +218,7 @@ class TextLines {
   DWORD have_ = 0;
   DWORD pos_ = 0;
   bool done_ = false;
+  int failure_ = 0;
 };
 
 // ---- intensities ------------------------------------------------------------

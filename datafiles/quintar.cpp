@@ -18,6 +18,9 @@
 //   a line of at least one byte, so an SI beyond the file's size is refused
 //   with 115 (after the other checks of the header) before anything is sized
 //   from it. A file whose size cannot be had gives the system's error.
+// - A read of the file that fails is neither a missing header line nor the
+//   end of the values: it gives the system's error (4096 + the error), so
+//   that a failed read is never shown as a bad header or a short file.
 
 #include <cfloat>
 #include <cmath>
@@ -94,6 +97,7 @@ int NMRGetParQuintar(const char* path, SPECINFO* info) {
   if (!info->SetDimension(1)) return kNoMemory;
   TextLines in(file.get());
   Header h = readHeader(in);
+  if (int failed = in.failure()) return failed;
   if (h.si < 2 || h.si > 0x7FFFFFFF) return kBadSI;
   float sf = 0, f1 = 0, f2 = 0;
   if (h.f1 == h.f2 || !asFloat(h.f1, &f1) || !asFloat(h.f2, &f2)) return kBadLimits;
@@ -118,12 +122,14 @@ int NMRReadQuintar(const char* path, SPECINFO* info, float* real) {
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
   TextLines in(file.get());
-  int st = readHeader(in).lines == 5 ? kOk : kPrematureEnd;
+  int st = readHeader(in).lines == 5 ? kOk : in.endStatus();
   char line[kValueLine];
   bool cut = false;
   long n = info->GetSI(1);
   for (long i = 0; i < n && st == kOk; ++i) {
-    if (!in.next(line, sizeof line, &cut) || cut) {
+    if (!in.next(line, sizeof line, &cut)) {
+      st = in.endStatus();
+    } else if (cut) {
       st = kPrematureEnd;
     } else {
       st = scanValue(line, &real[i]);

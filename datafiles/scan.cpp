@@ -31,6 +31,11 @@
 //   cannot be positioned, sized or read is told from a missing record
 //   (lookupJcampRecord), so that a reader does not take a failed read for a
 //   record the file lacks.
+// - Label-line seeking tells a file that cannot be positioned, sized or read
+//   from a missing label in the same way (lookupLabelLine); as a status
+//   (seekLabelLine) the failure is the system's error, and 118 stays for a
+//   label the file lacks. A line that was found but after which the file
+//   cannot be left counts as a failure, as in the JCAMP-DX lookup.
 
 #include <cerrno>
 #include <cstdint>
@@ -39,6 +44,7 @@
 #include <memory>
 
 #include "datafiles/convera.h"
+#include "datafiles/convera_internal.h"
 #include "datafiles/scan_internal.h"
 #include "winutil/platform/module_entry.h"
 #include "winutil/platform/platform.h"
@@ -54,7 +60,6 @@ constexpr std::size_t kRecord = 28;           // binary WinNMR record
 constexpr std::size_t kRecordName = 20;       // its name field
 constexpr std::size_t kNumberWindow = 320;    // characters handed to strtol / strtod
 constexpr int kUnixFormatId = 1030;           // "##$%s="
-constexpr int kPrematureEnd = 118;
 
 // The header in front of the data of an NMRAllocRead buffer.
 constexpr std::size_t kHeader = 16;
@@ -512,22 +517,32 @@ bool findJcampRecord(HANDLE file, int labelId, char* dest, int capacity) {
   return lookupJcampRecord(file, labelId, dest, capacity) == Lookup::Found;
 }
 
-int seekLabelLine(HANDLE file, const char* label, int n, char* line) {
-  if (!line || !plat::isWritable(line, kLabelLineSize)) return kPrematureEnd;
+Lookup lookupLabelLine(HANDLE file, const char* label, int n, char* line) {
+  if (!line || !plat::isWritable(line, kLabelLineSize)) return Lookup::Missing;
   line[0] = 0;
-  if (!label || !plat::isReadable(label, 1) || n < 1) return kPrematureEnd;
+  if (!label || !plat::isReadable(label, 1) || n < 1) return Lookup::Missing;
   auto lines = std::make_unique<BlockLines>(file);
-  if (!lines->rewind()) return kPrematureEnd;
+  if (!lines->rewind()) return Lookup::Failed;
   int seen = 0;
   while (lines->next(line, kLabelLineSize)) {
     if (std::strstr(line, label) && ++seen == n) {
-      lines->finish();
-      return 0;
+      if (lines->finish()) return Lookup::Found;
+      line[0] = 0;
+      return Lookup::Failed;
     }
   }
-  lines->finish();
   line[0] = 0;
-  return kPrematureEnd;
+  if (lines->failed()) return Lookup::Failed;
+  return lines->finish() ? Lookup::Missing : Lookup::Failed;
+}
+
+int seekLabelLine(HANDLE file, const char* label, int n, char* line) {
+  switch (lookupLabelLine(file, label, n, line)) {
+    case Lookup::Found: return 0;
+    case Lookup::Missing: return kPrematureEnd;
+    case Lookup::Failed: break;
+  }
+  return systemStatus();
 }
 
 }  // namespace cv

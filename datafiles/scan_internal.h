@@ -39,8 +39,14 @@ constexpr int kLabelLineSize = 80;
 
 // Rewinds the file and reads lines of at most 79 characters into `line`
 // (kLabelLineSize bytes) until the n-th line (n from 1) that contains `label`
-// (case-sensitive): 0 with that line in `line`, else 118 ("Premature end of
-// data file encoutered!").
+// (case-sensitive). Found leaves that line in `line` and the file after it;
+// otherwise `line` is an empty text. Missing when no such line is there (or
+// an argument is unusable), Failed when the file could not be positioned,
+// sized or read, or left after the line (the last error tells why).
+CONVERA_API Lookup lookupLabelLine(HANDLE file, const char* label, int n, char* line);
+// The same as a status: 0 found, 118 ("Premature end of data file
+// encoutered!") when no such line is there, the system's error (4096 + the
+// last error, 258 for want of memory) when the file could not be read.
 CONVERA_API int seekLabelLine(HANDLE file, const char* label, int n, char* line);
 
 }  // namespace cv

@@ -22,6 +22,9 @@
 //   a line of at least one byte, so an NP beyond the file's size is refused
 //   with 115 (after the other checks of the header) before anything is sized
 //   from it. A file whose size cannot be had gives the system's error.
+// - A read of the file that fails is no end of the file, in the header as
+//   among the data lines: it gives the system's error (4096 + the error)
+//   instead of 118.
 
 #include <cfloat>
 #include <cmath>
@@ -100,7 +103,7 @@ int readHeader(HWND owner, HANDLE file, std::uint64_t size, SPECINFO* info) {
   unsigned format = DF_UNKNOWN;
   bool typed = false;
   for (;;) {
-    if (!lines.next(line, sizeof line, &cut)) return kPrematureEnd;
+    if (!lines.next(line, sizeof line, &cut)) return lines.endStatus();
     std::memcpy(norm, line, sizeof norm);
     normaliseLabel(norm);
     const char* v = nullptr;
@@ -149,10 +152,11 @@ int readData(HANDLE file, long n, float* real, float* imag) {
   std::string data = text(kTextData);
   if (data.empty()) return kPrematureEnd;
   do {
-    if (!lines.next(line, sizeof line, &cut)) return kPrematureEnd;
+    if (!lines.next(line, sizeof line, &cut)) return lines.endStatus();
   } while (!std::strstr(line, data.c_str()));
   for (long j = 0; j < n; ++j) {
-    if (!lines.next(line, sizeof line, &cut) || cut) return kPrematureEnd;
+    if (!lines.next(line, sizeof line, &cut)) return lines.endStatus();
+    if (cut) return kPrematureEnd;
     const char* p = line;
     if (int st = scanNumber(&p, &real[j])) return st;
     if (imag) {

@@ -50,6 +50,14 @@
 //   being read as two values); a blank line between values is a line that
 //   does not scan (119); text such as "nan" or "inf" is no number, and a
 //   number that a float cannot hold gives 126.
+// - ASCII export: a label line that cannot be looked for (the file cannot
+//   be positioned, sized or read) is no missing label, and a value line that
+//   cannot be read is no end of the file: both give the system's error
+//   (4096 + the error), so that a failed read never asks for the
+//   spectrometer frequency, never gives a "missing" status and never ends
+//   the values early. The optional lines of a complete file (Decim, Dspfvs)
+//   are looked for before anything is stored, so that such a failure leaves
+//   the record as it was; detection answers 0 after such a failure.
 
 #include <cfloat>
 #include <cmath>
@@ -340,49 +348,73 @@ struct Label {
   double asDouble() const { return colon ? std::strtod(value(), nullptr) : 0.0; }
 };
 
-// The `occurrence`-th line (from 1) that holds the label text `id`.
-Label seek(HANDLE file, int id, int occurrence = 1) {
-  Label l;
+// Looks the `occurrence`-th line (from 1) that holds the label text `id`
+// up into `l`: 0, or the system's error when the file could not be
+// positioned, sized or read (`l` is then not found). Only a lookup that
+// read the whole file may call a label missing.
+int seek(HANDLE file, int id, Label* l, int occurrence = 1) {
+  *l = Label();
   std::string label = text(id);
-  if (label.empty()) return l;
-  l.found = seekLabelLine(file, label.c_str(), occurrence, l.line) == kOk;
-  if (!l.found) l.line[0] = 0;
-  l.colon = l.found && std::strchr(l.line, ':') != nullptr;
-  return l;
+  if (label.empty()) return kOk;
+  Lookup r = lookupLabelLine(file, label.c_str(), occurrence, l->line);
+  if (r == Lookup::Failed) return systemStatus();
+  l->found = r == Lookup::Found;
+  if (!l->found) l->line[0] = 0;
+  l->colon = l->found && std::strchr(l->line, ':') != nullptr;
+  return kOk;
 }
 
-// The DataFormat of the kind of data, 0 when no kind line is there.
-unsigned seekKind(HANDLE file) {
-  if (seek(file, kLabelRealData).found) return DF_SPECTRUM | DF_1D;
-  if (seek(file, kLabelComplexData).found) return DF_1D | DF_COMPLEX;
-  if (seek(file, kLabelFidData).found) return DF_FID | DF_1D;
-  return 0;
+// The DataFormat of the kind of data into `kind`, 0 when no kind line is
+// there: 0, or the system's error as for seek.
+int seekKind(HANDLE file, unsigned* kind) {
+  *kind = 0;
+  const struct {
+    int id;
+    unsigned format;
+  } kinds[] = {{kLabelRealData, DF_SPECTRUM | DF_1D},
+               {kLabelComplexData, DF_1D | DF_COMPLEX},
+               {kLabelFidData, DF_FID | DF_1D}};
+  for (const auto& k : kinds) {
+    Label l;
+    if (int st = seek(file, k.id, &l)) return st;
+    if (l.found) {
+      *kind = k.format;
+      return kOk;
+    }
+  }
+  return kOk;
 }
 
 int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
   info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
-  Label count = seek(file, kLabelPointCount);
+  Label count;
+  if (int st = seek(file, kLabelPointCount, &count)) return st;
   if (!count.found) return kNoSI;
   long n = count.asLong();
   if (!count.colon || n <= 0 || n > 0x7FFFFFFF) return kBadSI;
-  unsigned kind = seekKind(file);
+  unsigned kind = 0;
+  if (int st = seekKind(file, &kind)) return st;
   if (!kind) return kWrongFormat;
 
-  Label start = seek(file, kLabelStartingPoint);
+  Label start;
+  if (int st = seek(file, kLabelStartingPoint, &start)) return st;
   if (!start.found) return 195;
   long s = start.asLong();
   if (!start.colon || s < 0) return 197;
-  Label end = seek(file, kLabelEndingPoint);
+  Label end;
+  if (int st = seek(file, kLabelEndingPoint, &end)) return st;
   if (!end.found) return 196;
   long e = end.asLong();
   if (!end.colon || e < 0 || e < s || e - s != n - 1) return 197;
 
-  Label first = seek(file, kLabelFirstPoint);
+  Label first;
+  if (int st = seek(file, kLabelFirstPoint, &first)) return st;
   if (!first.found) return 191;
   if (!first.colon) return kBadLimits;
   double f1 = first.asDouble();
-  Label last = seek(file, kLabelLastPoint);
+  Label last;
+  if (int st = seek(file, kLabelLastPoint, &last)) return st;
   if (!last.found) return 192;
   if (!last.colon) return kBadLimits;
   double f2 = last.asDouble();
@@ -391,7 +423,8 @@ int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
 
   unsigned mode = 1;
   bool complete = true;
-  Label aqmod = seek(file, kLabelAqMod);
+  Label aqmod;
+  if (int st = seek(file, kLabelAqMod, &aqmod)) return st;
   if (aqmod.found) {
     if (aqmod.colon) mode = static_cast<unsigned>(aqmod.asLong()) & AQ_MODEMASK;
   } else {
@@ -399,7 +432,8 @@ int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
   }
 
   float sf = 0;
-  Label sfLine = seek(file, kLabelSF);
+  Label sfLine;
+  if (int st = seek(file, kLabelSF, &sfLine)) return st;
   if (sfLine.found) {
     if (!sfLine.colon) return kBadSF;
     double v = sfLine.asDouble();
@@ -412,22 +446,25 @@ int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
 
   if (kind & DF_FID) {
     if (f1 < 0 || f1 >= f2) return kBadLimits;
-    Label dwell = seek(file, kLabelDwell);
+    Label dwell;
+    if (int st = seek(file, kLabelDwell, &dwell)) return st;
     if (!dwell.found) return kNoSW;
     double dw = dwell.asDouble();
     if (!dwell.colon || !(dw > 0) || !(dw <= DBL_MAX)) return kBadLimits;
     f1 = 1000 / (4 * dw);
     f2 = -f1;
-    Label offset = seek(file, kLabelOffset);
+    Label offset;
+    if (int st = seek(file, kLabelOffset, &offset)) return st;
     if (complete && offset.found && offset.colon) {
       double sw = f1 - f2;
       f1 = offset.asDouble() / sf;
       f2 = f1 - sw;
     }
   } else if (!complete) {
-    Label firstPpm = seek(file, kLabelFirstPoint, 2);
+    Label firstPpm, lastPpm;
+    if (int st = seek(file, kLabelFirstPoint, &firstPpm, 2)) return st;
     if (!firstPpm.found) return 191;
-    Label lastPpm = seek(file, kLabelLastPoint, 2);
+    if (int st = seek(file, kLabelLastPoint, &lastPpm, 2)) return st;
     if (!lastPpm.found) return 192;
     if (!firstPpm.colon || !lastPpm.colon) return kBadLimits;
     double p1 = firstPpm.asDouble(), p2 = lastPpm.asDouble();
@@ -444,6 +481,16 @@ int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
   const std::uint64_t values = static_cast<std::uint64_t>(n) * ((kind & (DF_FID | DF_COMPLEX)) ? 2 : 1);
   if (values > size) return kBadSI;
 
+  // The optional lines of a complete file are looked for before anything is
+  // stored, so that a failed lookup leaves the record as it was.
+  Label decim, firmware;
+  if (complete) {
+    if (int st = seek(file, kLabelDecim, &decim)) return st;
+    if (decim.found && decim.colon && decim.asLong() > 1) {
+      if (int st = seek(file, kLabelDspfvs, &firmware)) return st;
+    }
+  }
+
   info->SetSI(n, 1);
   info->SetTD(n, 1);
   info->SetSF(sf, 1);
@@ -453,16 +500,12 @@ int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
   info->SetAQMode(mode | AQ_FLOATDATA, 1);
   info->SetDataFormat(kind);
 
-  if (complete) {
-    Label decim = seek(file, kLabelDecim);
-    if (decim.found && decim.colon) {
-      long d = decim.asLong();
-      info->SetDigDecim(static_cast<unsigned>(d), 1);
-      Label firmware = seek(file, kLabelDspfvs);
-      if (d > 1 && firmware.found && firmware.colon) {
-        info->SetDigFirmware(static_cast<unsigned>(firmware.asLong()), 1);
-        if (info->SetDigFilter(1) == kNoMemory) return kNoMemory;
-      }
+  if (decim.found && decim.colon) {
+    long d = decim.asLong();
+    info->SetDigDecim(static_cast<unsigned>(d), 1);
+    if (d > 1 && firmware.found && firmware.colon) {
+      info->SetDigFirmware(static_cast<unsigned>(firmware.asLong()), 1);
+      if (info->SetDigFilter(1) == kNoMemory) return kNoMemory;
     }
   }
   return kOk;
@@ -487,7 +530,7 @@ int readValues(TextLines& lines, float* to, long count) {
   char line[kValueLine];
   bool cut = false;
   for (long i = 0; i < count; ++i) {
-    if (!lines.next(line, sizeof line, &cut)) return kPrematureEnd;
+    if (!lines.next(line, sizeof line, &cut)) return lines.endStatus();
     if (int st = scanValue(line, cut, &to[i])) return st;
   }
   return kOk;
@@ -500,7 +543,7 @@ int readFirstBlock(TextLines& lines, float* to, long count) {
   char line[kValueLine];
   bool cut = false;
   for (;;) {
-    if (!lines.next(line, sizeof line, &cut)) return kPrematureEnd;
+    if (!lines.next(line, sizeof line, &cut)) return lines.endStatus();
     int st = scanValue(line, cut, &to[0]);
     if (st == kNaN) return st;
     if (st == kOk) break;
@@ -511,7 +554,7 @@ int readFirstBlock(TextLines& lines, float* to, long count) {
 int skipLine(TextLines& lines) {
   char line[kValueLine];
   bool cut = false;
-  return lines.next(line, sizeof line, &cut) ? kOk : kPrematureEnd;
+  return lines.next(line, sizeof line, &cut) ? kOk : lines.endStatus();
 }
 
 }  // namespace
@@ -571,21 +614,25 @@ int NMRIsASCIIWinNMR(const char* path) {
   if (!usablePath(path)) return 0;
   plat::File file(openRead(path));
   if (!file.ok()) return 0;
+  // A label that cannot be looked for fails the test like a missing one.
   HANDLE f = file.get();
-  Label count = seek(f, kLabelPointCount);
+  Label count;
+  if (seek(f, kLabelPointCount, &count) != kOk) return 0;
   long n = count.asLong();
   if (!count.found || n <= 0) return 0;
-  unsigned kind = seekKind(f);
-  if (!kind) return 0;
-  Label first = seek(f, kLabelFirstPoint);
-  Label last = seek(f, kLabelLastPoint);
+  unsigned kind = 0;
+  if (seekKind(f, &kind) != kOk || !kind) return 0;
+  Label first, last;
+  if (seek(f, kLabelFirstPoint, &first) != kOk || seek(f, kLabelLastPoint, &last) != kOk) return 0;
   double a = first.asDouble(), b = last.asDouble();
   if (kind & DF_FID) {
-    Label dwell = seek(f, kLabelDwell);
+    Label dwell;
+    if (seek(f, kLabelDwell, &dwell) != kOk) return 0;
     if (!dwell.found || !first.found || !last.found) return 0;
     return std::fabs((b - a) / static_cast<double>(n) * 0.5 - dwell.asDouble()) <= 1e-4 ? 1 : 0;
   }
-  Label hz = seek(f, kLabelHzPerPoint);
+  Label hz;
+  if (seek(f, kLabelHzPerPoint, &hz) != kOk) return 0;
   if (!hz.found || !first.found || !last.found) return 0;
   double w = a - b;
   return n > 1 && a > b && std::fabs(w / static_cast<double>(n) - hz.asDouble()) < 1e-5 * w ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "datafiles/fault_sweep.h"
 #include "datafiles/generators.h"
 #include "datafiles/specinfo.h"
 #include "support/capture.h"
@@ -167,6 +168,39 @@ TEST_F(QuintarReader, ThroughTheDispatchers) {
   EXPECT_EQ(re, (std::vector<float>{1, 2, 3, 4}));
   EXPECT_EQ(im, std::vector<float>(4, -1.0f));  // real buffer only
   EXPECT_TRUE(ui.boxes().empty());
+}
+
+// Each failing operation of the header and of the values, through the
+// dispatchers: a line that cannot be read is no missing line nor the end of
+// the file, but the system's error.
+TEST_F(QuintarReader, EachFailingOperationGivesItsMessage) {
+  const std::string path = file(gen::quintar(1000, 400.13, 8, 4000, -4000, gen::ramp(1000)));
+  ASSERT_GT(qtest::readBytes(path).size(), 2u * 4096u) << "values over several blocks";
+  SPECINFO parsed;
+  parsed.SetFormat(FF_QUINTAR);
+  ASSERT_EQ(NMRGetParameters(nullptr, path.c_str(), &parsed), 1);
+
+  sweep::failEachOperation({"parameters",
+                            {{{"open", nullptr, 0}, 114, "Error opening file!"},
+                             {{"size", nullptr, 0}, 4102, "Invalid handle!"},
+                             {{"read", nullptr, 0}, 4126, "Read fault!"}},
+                            100,
+                            "Error retrieving QUINTAR parameter!",
+                            [&] {
+                              SPECINFO s;
+                              s.SetFormat(FF_QUINTAR);
+                              return NMRGetParameters(nullptr, path.c_str(), &s);
+                            }});
+  sweep::failEachOperation({"data",
+                            {{{"open", nullptr, 0}, 114, "Error opening file!"},
+                             {{"read", nullptr, 0}, 4126, "Read fault!"}},
+                            110,
+                            "Error reading QUINTAR spectrum!",
+                            [&] {
+                              SPECINFO s = parsed;
+                              std::vector<float> r(1000);
+                              return NMRReadSpectrum(path.c_str(), &s, r.data(), nullptr);
+                            }});
 }
 
 TEST_F(QuintarReader, EveryPrefixOfAFileGivesAStatus) {

@@ -749,4 +749,52 @@ TEST(ScanLabels, LabelLines) {
   EXPECT_EQ(cv::seekLabelLine(f.get(), "SI:", 1, nullptr), 118);
 }
 
+// A label line that cannot be looked for is no missing label: each failing
+// move, size or read of a lookup, for a label that is there and for one that
+// is not, gives the system's error with an empty line area, never 0 or 118.
+// The file is long enough to be read in several blocks.
+TEST(ScanLabels, LabelLinesOfAFileThatCannotBeRead) {
+  struct Row {
+    qtest::OperationMatch op;
+    int status;
+  } const table[] = {
+      {{"seek", nullptr, 0}, 4096 + static_cast<int>(plat::kErrInvalidParameter)},
+      {{"size", nullptr, 0}, 4096 + static_cast<int>(plat::kErrInvalidHandle)},
+      {{"read", nullptr, 0}, 4096 + static_cast<int>(plat::kErrReadFault)},
+  };
+  qtest::TempDir dir;
+  std::string text;
+  while (text.size() < 150000) text += "Value: 1\r\n";
+  qtest::writeBytes(dir.file("x.txt"), text + "SF: 400\r\n");
+  plat::File f(openForReading(dir.file("x.txt")));
+  ASSERT_TRUE(f.ok());
+  const unsigned kinds = qtest::kFaultRead | qtest::kFaultSize | qtest::kFaultSeek;
+  for (const char* label : {"SF:", "Offset:"}) {
+    SCOPED_TRACE(label);
+    char line[cv::kLabelLineSize];
+    std::vector<qtest::Operation> clean;
+    int found = -1;
+    {
+      qtest::FaultPlan count(kinds, 0);
+      found = cv::seekLabelLine(f.get(), label, 1, line);
+      clean = count.operations();
+    }
+    EXPECT_EQ(found, std::string(label) == "SF:" ? 0 : 118);
+    ASSERT_GT(clean.size(), 4u) << "several reads";
+    for (std::size_t k = 1; k <= clean.size(); ++k) {
+      const qtest::Operation& op = clean[k - 1];
+      SCOPED_TRACE("failing " + op.describe());
+      const Row* expected = qtest::rowFor(table, op);
+      ASSERT_NE(expected, nullptr) << "an operation the table does not know";
+      std::memset(line, '#', sizeof line);
+      qtest::FaultPlan plan(kinds, static_cast<int>(k));
+      EXPECT_EQ(cv::seekLabelLine(f.get(), label, 1, line), expected->status);
+      EXPECT_TRUE(plan.fired());
+      EXPECT_STREQ(line, "");
+    }
+    qtest::FaultPlan plan(qtest::kFaultRead, 1);
+    EXPECT_EQ(cv::lookupLabelLine(f.get(), label, 1, line), cv::Lookup::Failed);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "datafiles/fault_sweep.h"
 #include "datafiles/generators.h"
 #include "datafiles/specinfo.h"
 #include "support/capture.h"
@@ -283,6 +284,40 @@ TEST_F(SimpsonReader, DataLineStatuses) {
   EXPECT_EQ(NMRReadSimpson(lower.c_str(), &info, re.data(), im.data()), 118);
   EXPECT_EQ(NMRReadSimpson(lower.c_str(), &info, nullptr, im.data()), 132);
   EXPECT_EQ(NMRReadSimpson(dir.file("missing").c_str(), &info, re.data(), im.data()), 114);
+}
+
+// Each failing operation of the header and of the data lines, through the
+// dispatchers: a line that cannot be read is no end of the file but the
+// system's error, in the header as among the values.
+TEST_F(SimpsonReader, EachFailingOperationGivesItsMessage) {
+  const std::string path = file(gen::simpson({"NP=1000", "SW=50000", "REF=400.13", "TYPE=FID"},
+                                             gen::ramp(1000), gen::ramp(1000, 2)));
+  ASSERT_GT(qtest::readBytes(path).size(), 3u * 4096u) << "data lines over several blocks";
+  SPECINFO parsed;
+  parsed.SetFormat(FF_SIMPSON);
+  ASSERT_EQ(NMRGetParameters(nullptr, path.c_str(), &parsed), 1);
+
+  sweep::failEachOperation({"parameters",
+                            {{{"open", nullptr, 0}, 114, "Error opening file!"},
+                             {{"size", nullptr, 0}, 4102, "Invalid handle!"},
+                             {{"read", nullptr, 0}, 4126, "Read fault!"}},
+                            137,
+                            "Error retrieving SIMPSON parameter!",
+                            [&] {
+                              SPECINFO s;
+                              s.SetFormat(FF_SIMPSON);
+                              return NMRGetParameters(nullptr, path.c_str(), &s);
+                            }});
+  sweep::failEachOperation({"data",
+                            {{{"open", nullptr, 0}, 114, "Error opening file!"},
+                             {{"read", nullptr, 0}, 4126, "Read fault!"}},
+                            139,
+                            "Error reading SIMPSON spectrum!",
+                            [&] {
+                              SPECINFO s = parsed;
+                              std::vector<float> r(1000), i(1000);
+                              return NMRReadSpectrum(path.c_str(), &s, r.data(), i.data());
+                            }});
 }
 
 TEST_F(SimpsonReader, EveryPrefixOfAFileGivesAStatus) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "datafiles/fault_sweep.h"
 #include "datafiles/generators.h"
 #include "datafiles/specinfo.h"
 #include "support/capture.h"
@@ -1040,6 +1041,62 @@ TEST_F(WinNMRAscii, ValueLineStatuses) {
   // An FID needs both buffers.
   ASSERT_EQ(parameters(gen::asciiExport(gen::asciiFidHeader(4, 0.05, 400), {1, 2, 3, 4}, {5, 6, 7, 8})), 0);
   EXPECT_EQ(NMRReadWinNMRASCII(dir.file("export.txt").c_str(), &info, r.data(), nullptr), 132);
+}
+
+// Each failing operation of the parameters and of the values, through the
+// dispatchers. A label that cannot be looked for is no missing label (no
+// prompt for SF, no "missing" status) and a value that cannot be read is no
+// end of the file: both give the system's error. Every label is looked for
+// from the start of the export (a move to the start, the size, a read, a
+// move after its line); the values are read a block of lines at a time.
+// The exports reach every lookup: the digital filter of a complete file,
+// the dwell time and offset of an FID, the ppm limits of an incomplete
+// spectrum.
+TEST_F(WinNMRAscii, EachFailingOperationGivesItsMessage) {
+  std::vector<std::string> complete = gen::asciiSpectrumHeader(600, 800, -800, 400, true);
+  complete.push_back("Decim: 32");
+  complete.push_back("Dspfvs: 11");
+  std::vector<std::string> fid = gen::asciiFidHeader(600, 0.05, 400);
+  fid.push_back("Offset: 800000");
+  const struct {
+    const char* name;
+    std::vector<std::string> header;
+  } cases[] = {
+      {"complete complex spectrum", complete},
+      {"FID", fid},
+      {"spectrum without AQmod", gen::dropLine(gen::asciiSpectrumHeader(600, 800, -600, 100, true), "AQmod")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = file(gen::asciiExport(c.header, gen::ramp(600, 1.0f), gen::ramp(600, 2.0f)));
+    ASSERT_GT(qtest::readBytes(path).size(), 2u * 4096u) << "values over several blocks";
+    SPECINFO parsed;
+    parsed.SetFormat(FF_ASCIIWINNMR);
+    ASSERT_EQ(NMRGetParameters(nullptr, path.c_str(), &parsed), 1);
+
+    sweep::failEachOperation({"parameters",
+                              {{{"open", nullptr, 0}, 114, "Error opening file!"},
+                               {{"seek", nullptr, 0}, 4183, "Invalid parameter!"},
+                               {{"size", nullptr, 0}, 4102, "Invalid handle!"},
+                               {{"read", nullptr, 0}, 4126, "Read fault!"}},
+                              98,
+                              "Error retrieving ASCII WinNMR parameter!",
+                              [&] {
+                                SPECINFO s;
+                                s.SetFormat(FF_ASCIIWINNMR);
+                                return NMRGetParameters(nullptr, path.c_str(), &s);
+                              }});
+    sweep::failEachOperation({"data",
+                              {{{"open", nullptr, 0}, 114, "Error opening file!"},
+                               {{"read", nullptr, 0}, 4126, "Read fault!"}},
+                              109,
+                              "Error reading WinNMR ASCII spectrum!",
+                              [&] {
+                                SPECINFO s = parsed;
+                                std::vector<float> r(600), i(600);
+                                return NMRReadSpectrum(path.c_str(), &s, r.data(), i.data());
+                              }});
+  }
 }
 
 TEST_F(WinNMRAscii, EveryPrefixOfAnExportGivesAStatus) {
