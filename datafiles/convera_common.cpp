@@ -128,4 +128,11 @@ int convertWords(SPECINFO* info, float* real, float* imag, long count, const cha
   return kOk;
 }
 
+bool backsSizes(std::uint64_t words, long si1, long si2) {
+  const auto columns = static_cast<std::uint64_t>(si1), rows = static_cast<std::uint64_t>(si2);
+  if (columns == 0 || rows == 0) return true;
+  const std::uint64_t limit = words * kZeroFillLimit;
+  return columns <= limit && rows <= limit / columns;
+}
+
 }  // namespace cv
