@@ -220,6 +220,11 @@ int convertWords(SPECINFO* info, float* real, float* imag, long count, const cha
 // Byte-order reversal of `count` 32-bit words.
 void swapWords(void* words, long count);
 
+// Reads `count` 32-bit words from the file's position into `to`, 16384 at a
+// time: 0, 118 when the file ends first, the system's error when a read
+// fails.
+int readWords(HANDLE file, float* to, long count);
+
 // Whether a data file of `words` words backs the 2D sizes SI(1) `si1` by
 // SI(2) `si2`. Processing may zero-fill beyond the words of the file, so the
 // sizes may exceed them, but by no more than kZeroFillLimit times: a larger

@@ -281,20 +281,6 @@ int getParameters(const char* path, SPECINFO* info, ParReader acq, ParReader pro
 
 constexpr long kChunkWords = 16384;
 
-// Reads `count` 32-bit words from the file's position: 0, 118 when the
-// file ends early, the system's error when a read fails.
-int readWords(HANDLE file, float* to, long count) {
-  while (count > 0) {
-    long n = count < kChunkWords ? count : kChunkWords;
-    DWORD want = static_cast<DWORD>(n) * 4, got = 0;
-    if (!plat::readFile(file, to, want, &got)) return systemStatus();
-    if (got != want) return kPrematureEnd;
-    to += n;
-    count -= n;
-  }
-  return kOk;
-}
-
 // Reads `count` pairs of words, the first of each pair into `re`, the
 // second into `im`: 0, 118 when short, 258 without memory, the system's
 // error when a read fails.
