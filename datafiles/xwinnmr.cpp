@@ -696,15 +696,11 @@ int markStorage(NMRDIMENSION* dim, long type, unsigned flag, bool named) {
   return kOk;
 }
 
-// Opens a data file and gives its size: 0, 13, or 4096 + the system's error.
+// Opens a data file and gives its size: 0, 13, or the system's error.
 int dataFileSize(const char* path, std::uint64_t* size) {
   plat::File f(cv::openRead(path));
   if (!f.ok()) return cv::kNoDataFile;
-  if (!plat::fileSize(f.get(), size)) {
-    DWORD e = plat::lastError();
-    return e ? cv::kSystemErrorBase + static_cast<int>(e) : cv::kNoDataFile;
-  }
-  return kOk;
+  return plat::fileSize(f.get(), size) ? kOk : cv::systemStatus();
 }
 
 }  // namespace
