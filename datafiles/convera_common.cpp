@@ -128,4 +128,24 @@ int convertWords(SPECINFO* info, float* real, float* imag, long count, const cha
   return kOk;
 }
 
+int readWords(HANDLE file, float* to, long count) {
+  constexpr long kChunk = 16384;
+  while (count > 0) {
+    long n = count < kChunk ? count : kChunk;
+    DWORD want = static_cast<DWORD>(n) * 4, got = 0;
+    if (!plat::readFile(file, to, want, &got)) return systemStatus();
+    if (got != want) return kPrematureEnd;
+    to += n;
+    count -= n;
+  }
+  return kOk;
+}
+
+bool backsSizes(std::uint64_t words, long si1, long si2) {
+  const auto columns = static_cast<std::uint64_t>(si1), rows = static_cast<std::uint64_t>(si2);
+  if (columns == 0 || rows == 0) return true;
+  const std::uint64_t limit = words * kZeroFillLimit;
+  return columns <= limit && rows <= limit / columns;
+}
+
 }  // namespace cv

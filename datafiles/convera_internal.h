@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "datafiles/convera.h"
@@ -232,5 +233,19 @@ int convertWords(SPECINFO* info, float* real, float* imag, long count, const cha
 
 // Byte-order reversal of `count` 32-bit words.
 void swapWords(void* words, long count);
+
+// Reads `count` 32-bit words from the file's position into `to`, 16384 at a
+// time: 0, 118 when the file ends first, the system's error when a read
+// fails.
+int readWords(HANDLE file, float* to, long count);
+
+// Whether a data file of `words` words backs the 2D sizes SI(1) `si1` by
+// SI(2) `si2`. Processing may zero-fill beyond the words of the file, so the
+// sizes may exceed them, but by no more than kZeroFillLimit times: a larger
+// claim would have a caller size its buffers for what the file does not
+// hold. A size of 0 is the readers' own concern and passes; a negative one
+// is backed by no file.
+constexpr std::uint64_t kZeroFillLimit = 64;
+bool backsSizes(std::uint64_t words, long si1, long si2);
 
 }  // namespace cv

@@ -585,9 +585,6 @@ class Records {
   }
   HANDLE file() const { return file_; }
   int failure() const { return failure_; }
-  void fail(int status) {
-    if (!failure_) failure_ = status;
-  }
   // `status`, or the failure when there was one.
   int result(int status) const { return failure_ ? failure_ : status; }
 

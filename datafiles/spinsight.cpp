@@ -204,27 +204,14 @@ int NMRReadSpinsight(const char* path, SPECINFO* info, float* real, float* imag)
   if (!file.ok()) return kOpenError;
   if (!real) return kBadRealPointer;
   long n = info->GetSI(1);
-  // 0, 118 when the file ends early, the system's error when a read fails.
-  auto readWords = [&](float* to) {
-    constexpr long kChunk = 16384;
-    for (long left = n; left > 0;) {
-      long k = left < kChunk ? left : kChunk;
-      DWORD want = static_cast<DWORD>(k) * 4, got = 0;
-      if (!plat::readFile(file.get(), to, want, &got)) return systemStatus();
-      if (got != want) return static_cast<int>(kPrematureEnd);
-      to += k;
-      left -= k;
-    }
-    return static_cast<int>(kOk);
-  };
-  if (int st = readWords(real)) return st;
+  if (int st = readWords(file.get(), real, n)) return st;
   if (imag) {
     long rows = info->GetDimension() >= 2 ? info->GetSI(2) : 0;
     if (rows > 0) {
       std::int64_t at = static_cast<std::int64_t>(rows) * n * 4;
       if (!plat::seekFile(file.get(), at, plat::Seek::Begin, nullptr)) return systemStatus();
     }
-    if (int st = readWords(imag)) return st;
+    if (int st = readWords(file.get(), imag, n)) return st;
   }
   swapWords(real, n);
   if (imag) swapWords(imag, n);

@@ -108,7 +108,6 @@ enum : unsigned {
 };
 
 constexpr unsigned kGenericModeBits = AQ_FLOATDATA | AQ_FLOATDATA2;
-constexpr std::uint64_t kZeroFillLimit = 64;  // 2D: SI(1) x SI(2) per word of the data file
 
 // The companion of `path` of MakeFileName type `type`, as spelled on disk
 // when it exists; empty when the name does not fit.
@@ -258,12 +257,8 @@ int getParameters(const char* path, SPECINFO* info, ParReader acq, ParReader pro
   if (!twoD) {
     if (size / 4 > 0x7FFFFFFFu) return kBadSI;
     info->SetSI(static_cast<long>(size / 4), 1);
-  } else {
-    // Processing may zero-fill, so SI(1) x SI(2) may exceed the words of the
-    // data file, but a claim of more than 64 times is not backed by it.
-    std::uint64_t limit = size / 4 * kZeroFillLimit;
-    auto si1 = static_cast<std::uint64_t>(info->GetSI(1)), si2 = static_cast<std::uint64_t>(info->GetSI(2));
-    if (si1 > 0 && si2 > 0 && (si1 > limit || si2 > limit / si1)) return kBadSI;
+  } else if (!backsSizes(size / 4, info->GetSI(1), info->GetSI(2))) {
+    return kBadSI;  // zero-filled beyond what processing may add
   }
   unsigned partner = 0;
   if (twoD) {
@@ -293,20 +288,6 @@ int getParameters(const char* path, SPECINFO* info, ParReader acq, ParReader pro
 // ---- intensity words ------------------------------------------------------------
 
 constexpr long kChunkWords = 16384;
-
-// Reads `count` 32-bit words from the file's position: 0, 118 when the
-// file ends early, the system's error when a read fails.
-int readWords(HANDLE file, float* to, long count) {
-  while (count > 0) {
-    long n = count < kChunkWords ? count : kChunkWords;
-    DWORD want = static_cast<DWORD>(n) * 4, got = 0;
-    if (!plat::readFile(file, to, want, &got)) return systemStatus();
-    if (got != want) return kPrematureEnd;
-    to += n;
-    count -= n;
-  }
-  return kOk;
-}
 
 // Reads `count` pairs of words, the first of each pair into `re`, the
 // second into `im`: 0, 118 when short, 258 without memory, the system's

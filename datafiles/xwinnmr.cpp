@@ -81,7 +81,6 @@ constexpr long kMaxPoints = 0x10000000L;         // 2^28 points, 1 GiB per buffe
 constexpr std::size_t kNucleusText = 19;         // characters of ##$NUCLEUS= examined
 constexpr std::int64_t kRowBlockBytes = 1024;    // rows of a ser file are padded to this
 constexpr long kChunkValues = 16384;             // values decoded per read of 64-bit words
-constexpr std::uint64_t kZeroFillLimit = 64;     // 2D: SI(1) x SI(2) per word of the data file
 
 // Texts of this reader in Convera's table (resources/convera/xwinnmr.rc).
 enum : int {
@@ -697,15 +696,11 @@ int markStorage(NMRDIMENSION* dim, long type, unsigned flag, bool named) {
   return kOk;
 }
 
-// Opens a data file and gives its size: 0, 13, or 4096 + the system's error.
+// Opens a data file and gives its size: 0, 13, or the system's error.
 int dataFileSize(const char* path, std::uint64_t* size) {
   plat::File f(cv::openRead(path));
   if (!f.ok()) return cv::kNoDataFile;
-  if (!plat::fileSize(f.get(), size)) {
-    DWORD e = plat::lastError();
-    return e ? cv::kSystemErrorBase + static_cast<int>(e) : cv::kNoDataFile;
-  }
-  return kOk;
+  return plat::fileSize(f.get(), size) ? kOk : cv::systemStatus();
 }
 
 }  // namespace
@@ -762,12 +757,9 @@ int NMRGetParXWinNMR(const char* path, SPECINFO* info) {
     points = static_cast<long>(words);
   } else {
     info->SetTD(info->GetTD(1) / 2, 1);  // complex points of a row
-    // Processing may zero-fill, so SI(1) x SI(2) may exceed the words of the
-    // file, but a claim of more than kZeroFillLimit times is not backed by it.
     if (size < word) return cv::kPrematureEnd;
-    std::uint64_t limit = size / word * kZeroFillLimit;
-    auto si1 = static_cast<std::uint64_t>(info->GetSI(1)), si2 = static_cast<std::uint64_t>(info->GetSI(2));
-    if (si1 > 0 && si2 > 0 && (si1 > limit || si2 > limit / si1)) return cv::kBadSI;
+    // zero-filled beyond what processing may add
+    if (!cv::backsSizes(size / word, info->GetSI(1), info->GetSI(2))) return cv::kBadSI;
   }
 
   if (type & DF_SPECTRUM) {

@@ -1102,6 +1102,33 @@ TEST(XWinNMRFaults, FailuresOfTheSystemBecomeStatuses) {
   }
 }
 
+TEST(XWinNMRFaults, DataFileWhoseSizeFailsGivesTheSystemsError) {
+  // The parameters are bounded by the size of the data file; a size that
+  // cannot be had is the system's error, not a missing data file (13).
+  qtest::TempDir tmp;
+  writeTree(tmp.path(), experiment1D(kAcqus, kProcs, int32s({1, 2, 3, 4}, false),
+                                     int32s({1, 2, 3, 4}, false), ""));
+  for (const char* named : {"fid", "1r"}) {
+    SCOPED_TRACE(named);
+    const std::string part = std::string(named) == "fid" ? "1/fid" : "1/pdata/1/1r";
+    const std::string path = below(tmp.path(), part, separatorOf(tmp.path()));
+    SPECINFO info;
+    std::vector<qtest::Operation> sizes;
+    {
+      qtest::FaultPlan counter(qtest::kFaultSize, 0);
+      ASSERT_EQ(NMRGetParXWinNMR(path.c_str(), &info), 0);
+      sizes = counter.operations();
+    }
+    int at = 0;
+    for (std::size_t i = 0; i < sizes.size() && at == 0; ++i)
+      if (sizes[i].name == named) at = static_cast<int>(i) + 1;
+    ASSERT_NE(at, 0) << "the data file's size is not asked for";
+    qtest::FaultPlan plan(qtest::kFaultSize, at);
+    EXPECT_EQ(NMRGetParXWinNMR(path.c_str(), &info), 4096 + 6);  // "Invalid handle!"
+    EXPECT_TRUE(plan.fired());
+  }
+}
+
 // ---- through the dispatchers ---------------------------------------------------------
 
 TEST(XWinNMRDispatch, FailuresShownOnceUnderTheReadersContext) {

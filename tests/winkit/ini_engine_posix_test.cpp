@@ -303,6 +303,10 @@ TEST(IniEngine, WritesThroughSymbolicLinks) {
        "real/settings.ini", true},
       {"a dangling link", {{"links/new.ini", "../real/created.ini", false}}, "links/new.ini",
        "real/created.ini", false},
+      // The name written is found without regard to case, as the file
+      // operations find it.
+      {"a link named in another case", {{"links/a.ini", "../real/settings.ini", false}},
+       "LINKS/A.ini", "real/settings.ini", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

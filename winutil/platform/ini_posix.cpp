@@ -123,6 +123,7 @@
 #include <vector>
 
 #include "winutil/platform/ini_engine.h"
+#include "winutil/platform/paths_posix.h"
 
 namespace plat {
 namespace ini {
@@ -483,36 +484,14 @@ string joined(const string& folder, const string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// `path` with every name that is missing as spelled replaced by the one on
-// disk that differs only in case, as the platform's file operations find
-// files. A link counts as present even when it dangles.
-string onDisk(const string& path) {
-  struct stat st;
-  if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
-  string folder = folderOf(path), name = nameOf(path);
-  if (name.empty()) return path;
-  if (!folder.empty() && folder != "/") folder = onDisk(folder);
-  if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      if (sameName(e->d_name, name)) {
-        name = e->d_name;
-        break;
-      }
-    }
-    ::closedir(d);
-  }
-  return joined(folder, name);
-}
-
 // The file that a write must replace: the given one with its symbolic links
-// followed, a relative link from the link's own folder. A chain too long (a
+// followed, a relative link from the link's own folder, each name found as
+// the platform's file operations find it (resolveCase). A chain too long (a
 // loop) is left as it is, and opening it fails.
 string writeTarget(const string& given) {
   string path = given;
-  for (char& c : path)
-    if (c == '\\') c = '/';
   for (int hops = 0; hops < 40; ++hops) {
-    path = onDisk(path);
+    path = resolveCase(path.c_str());
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : MAX_PATH) + 1);

@@ -45,6 +45,7 @@
 
 #include "winutil/platform/ini_engine.h"
 #include "winutil/platform/module_posix.h"
+#include "winutil/platform/paths_posix.h"
 #include "winutil/platform/platform.h"
 #include "winutil/platform/ui_posix.h"
 
@@ -89,10 +90,7 @@ std::string slashes(const char* path) {
   return s;
 }
 
-// Resolves a path case-insensitively where the exact spelling does not
-// exist, as a Windows file system would: the folder first (only when it is
-// missing itself), then the name within it. A name that cannot be found is
-// kept as given, so a file that is about to be created keeps its name.
+// resolveCase of a path whose separators are "/" already.
 std::string resolveSlashed(const std::string& p) {
   struct stat st;
   if (p.empty() || ::stat(p.c_str(), &st) == 0) return p;
@@ -114,7 +112,11 @@ std::string resolveSlashed(const std::string& p) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
+}  // namespace
+
 std::string resolveCase(const char* path) { return resolveSlashed(slashes(path)); }
+
+namespace {
 
 // The error of a path that was not found: Windows tells a missing folder (3)
 // from a missing file in an existing folder (2).
