@@ -103,7 +103,7 @@ int NMRGetParQuintar(const char* path, SPECINFO* info) {
   if (h.f1 == h.f2 || !asFloat(h.f1, &f1) || !asFloat(h.f2, &f2)) return kBadLimits;
   if (!asFloat(h.sf, &sf) || !(sf > 0)) return kBadSF;
   std::uint64_t size = 0;
-  if (!plat::fileSize(file.get(), &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());
+  if (!plat::fileSize(file.get(), &size)) return systemStatus();
   if (static_cast<std::uint64_t>(h.si) > size) return kBadSI;
   info->SetSI(h.si, 1);
   info->SetTD(h.si, 1);

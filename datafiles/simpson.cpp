@@ -190,7 +190,7 @@ int NMRGetParSimpson(HWND owner, const char* path, SPECINFO* info) {
   info->SetDimension(0);  // fresh records: nothing of an earlier data set stays
   if (!info->SetDimension(1)) return kNoMemory;
   std::uint64_t size = 0;
-  if (!plat::fileSize(file.get(), &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());
+  if (!plat::fileSize(file.get(), &size)) return systemStatus();
   return readHeader(owner, file.get(), size, info);
 }
 

@@ -458,7 +458,7 @@ int asciiParameters(HWND owner, HANDLE file, SPECINFO* info) {
     return kBadLimits;
 
   std::uint64_t size = 0;
-  if (!plat::fileSize(file, &size)) return kSystemErrorBase + static_cast<int>(plat::lastError());
+  if (!plat::fileSize(file, &size)) return systemStatus();
   const std::uint64_t values = static_cast<std::uint64_t>(n) * ((kind & (DF_FID | DF_COMPLEX)) ? 2 : 1);
   if (values > size) return kBadSI;
 
