@@ -109,7 +109,7 @@ TEST_F(FileDialogSpectrumOpen, RealDataFileChosenAndCancel) {
 // Without a name the dialog opens in the remembered folder, with the list
 // for all kinds of data.
 TEST_F(FileDialogSpectrumOpen, OpensInTheRememberedFolder) {
-  qtest::writeBytes(dir.file("run.dat"), "1");
+  qtest::writeBytes(dir.file("run.fid"), "1");  // listed by the first type
   char name[MAX_PATH] = "";
   std::string shown, type;
   driver.expect("Open Spectrum", [&](HWND d) {
