@@ -109,6 +109,47 @@ CONVERA_API int ReadWinNMRDouble(const char* buf, long length, int id, double* o
 // `in` with its extension or name replaced by companion type `type` (1 to 33).
 CONVERA_API int MakeFileName(char* out, const char* in, unsigned type);
 
+// Kind mask of NMRGetInputName: which data the Open dialog offers first.
+enum : unsigned {
+  NMRK_1D_SPECTRA = 0x1,
+  NMRK_FIDS = 0x2,
+  NMRK_2D_FIDS = 0x4,
+  NMRK_2D_SPECTRA = 0x8,
+  NMRK_ALL = 0xF,
+};
+
+// The Open Spectrum dialog: 1 with the chosen path in `name` (260 bytes),
+// 0 when cancelled or refused. A non-empty `name` gives the folder the
+// dialog opens in, otherwise GetInitialPath does; a confirmed choice is
+// remembered with UpdateInitialPath. `filter` is a kind mask, which selects
+// the dialog's list of file types; `extra` is reserved (pass 0). An
+// unwritable `name` is shown as "Error in function GetInputName!" /
+// "Invalid data pointer!", no memory for the dialog's texts as
+// "Error in function GetInputName!" / "Cannot allocate memory!". A cancelled
+// dialog shows nothing and leaves `name` as it was.
+CONVERA_API int NMRGetInputName(HWND owner, char* name, QVHELPINFO* settings, unsigned filter,
+                                unsigned extra);
+// The Save Spectrum dialog, preset to the output kind `kind` (1 to 6, the
+// entries of its list of types): the chosen kind 1 to 5 (1 when "All Files"
+// was left selected) with the path in `name` (260 bytes), or 0 when
+// cancelled or refused. An unwritable `name` is shown as
+// "Call with invalid argument!" / "Invalid data pointer!".
+CONVERA_API int NMRGetOutputName(HWND owner, char* name, unsigned kind, QVHELPINFO* settings);
+// The folder the name dialogs open in, into `dir` (260 bytes): the
+// settings' FILES/ExpPath, else FILES/DefPath, when it can take a new file,
+// else the default drive. 0 only for an unusable `dir`.
+CONVERA_API int GetInitialPath(QVHELPINFO* settings, char* dir);
+// Remembers the folder of `file` as FILES/ExpPath of the settings file; a
+// record that names no settings file is left alone. Returns 1.
+CONVERA_API int UpdateInitialPath(QVHELPINFO* settings, const char* file);
+// The default output kind, FILES/OutFile of the settings file (2 when it
+// has none; nothing is written).
+CONVERA_API int GetOutputDefault(QVHELPINFO* settings);
+// 1 when a file can be created in the folder `dir`, else 0; nothing shown.
+CONVERA_API int PathExist(const char* dir);
+// The drive of the temporary folder, "C:" say, into `out` (3 bytes): 1.
+CONVERA_API int GetDefaultDrive(char* out);
+
 // The record of GetFloat: a dialog that asks for one number.
 struct GETFLOAT {
   unsigned title;    // string identifiers in Convera's table

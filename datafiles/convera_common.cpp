@@ -1,5 +1,6 @@
 // Pieces shared by Convera's readers.
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -43,7 +44,11 @@ bool asFloat(double v, float* out) {
 
 std::size_t nameStart(const std::string& path) {
   std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? 0 : cut + 1;
+  if (cut != std::string::npos) return cut + 1;
+  // A drive without a folder, "C:x.1r": the name follows the colon.
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     std::isalpha(static_cast<unsigned char>(path[0]));
+  return drive ? 2 : 0;
 }
 
 std::string folderOf(const std::string& path) { return path.substr(0, nameStart(path)); }

@@ -113,6 +113,12 @@ enum Text : int {
   kTextSFUnit = 1503,
   kTextSFError = 1504,
   kTextOpenSpectrum = 1505,
+  kTextFilesSection = 1506,
+  kTextExpPath = 1507,
+  kTextDefPath = 1508,
+  kTextSaveSpectrum = 1512,
+  kTextDefaultExtension = 1513,
+  kTextProbeName = 1514,
   kTextCompanionBase = 1539,  // + MakeFileName type
 };
 
@@ -138,7 +144,7 @@ bool asFloat(double v, float* out);
 // ---- paths ----------------------------------------------------------------
 
 // Paths may use "\" or "/"; companions keep the separator of their path.
-std::size_t nameStart(const std::string& path);      // index after the last separator
+std::size_t nameStart(const std::string& path);      // after the last separator or a drive's colon
 std::string folderOf(const std::string& path);       // with its trailing separator
 std::string nameOf(const std::string& path);         // file name with extension
 char separatorOf(const std::string& path);           // "\" unless the path uses "/"

@@ -1,4 +1,17 @@
 // The value prompt of the readers: Convera's dialog asking for one number.
+//
+// Decisions of this implementation:
+// - OK takes a value that was typed and confirmed without leaving the field
+//   (Enter in the field): it is checked and stored as if the field had lost
+//   the focus.
+// - Cancel drops an edit that has not been stored: the field's modified flag
+//   is cleared before the dialog ends, so the focus the field loses as the
+//   dialog closes neither checks the text (which would ask for a valid
+//   value again, after the user cancelled) nor stores it. An edit stored
+//   earlier, when the field lost the focus, stays.
+// - When a program or test has replaced the platform's value-entry service
+//   (the command-line tool's answer, a scripted test), that service is asked
+//   instead of showing the dialog.
 
 #include "datafiles/convera_internal.h"
 #include "resources/convera/convera_res.h"
@@ -52,6 +65,7 @@ INT_PTR CALLBACK getFloatProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           EndDialog(dlg, 0);
           return TRUE;
         case IDCANCEL:
+          SendDlgItemMessageA(dlg, IDC_GETFLOAT_VALUE, EM_SETMODIFY, FALSE, 0);
           EndDialog(dlg, 1);
           return TRUE;
       }
@@ -72,8 +86,8 @@ INT_PTR CALLBACK getFloatProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 int GetFloat(HWND owner, GETFLOAT* record) {
   if (!plat::isWritable(record, sizeof *record) || !plat::isWritable(record->value, sizeof(float)))
     return 1;
-  // A program or test that answers value prompts itself (the command-line
-  // tool's --sf, a scripted test) has replaced the platform's service.
+  // A program or test that answers value prompts itself has replaced the
+  // platform's service.
   if (plat::ui().askValue != plat::defaultUi().askValue) return cv::askFloat(owner, record);
   Prompt p{record, nullptr, nullptr};
   INT_PTR r = DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_GETFLOAT), owner, getFloatProc,

@@ -1,4 +1,13 @@
 // Names of data files and their companions.
+//
+// Decisions of this implementation:
+// - A path is split after its last separator ("\" or "/"), or after the
+//   colon of a drive when it has no separator ("C:x.1r" keeps "C:").
+// - A companion name that would not fit 259 characters is not cut into the
+//   name of some other file: the result is then empty, which no reader can
+//   open. An `in` that cannot be read also gives an empty result; an `out`
+//   that cannot take 260 bytes is left alone. The result is 1 in every case.
+// - `in` and `out` may be the same buffer.
 
 #include <cstring>
 #include <string>
@@ -22,8 +31,6 @@ int MakeFileName(char* out, const char* in, unsigned type) {
   } else if (type >= 17 && type <= 32) {
     result = folder + cv::text(cv::kTextCompanionBase + static_cast<int>(type));
   }
-  // A companion name that would not fit is not cut into the name of some
-  // other file: the result is then empty, which no reader can open.
   if (result.size() >= MAX_PATH) result.clear();
   std::memcpy(out, result.c_str(), result.size() + 1);
   return 1;

@@ -19,6 +19,7 @@
 #include "winutil/platform/wintypes.h"
 
 struct XmlTagRange;
+struct QVHELPINFO;
 
 // Viewtrace's module handle: it selects the library's string table.
 VIEWTRACE_API HINSTANCE ViewtraceModule();
@@ -34,9 +35,9 @@ enum : unsigned {
 };
 
 // The `mode` of RetrieveNMRSpectrum: the file kinds the caller offered when
-// the user chose the file (the kind mask of NMRGetInputName; 7 = all). The
-// loader reads whatever the file holds and does not depend on it; Viewtrace's
-// own callers pass SPR_ALLKINDS.
+// the user chose the file (the kind mask of NMRGetInputName; the plotter
+// offers 7). The loader reads whatever the file holds and does not depend on
+// it; Update passes SPR_ALLKINDS, ReadNMRSpectrum the mask it offered.
 enum : unsigned { SPR_ALLKINDS = 7 };
 
 class VIEWTRACE_API Spectrum {
@@ -177,6 +178,14 @@ class VIEWTRACE_API Spectrum {
   // SPR_ALLKINDS.
   int RetrieveNMRSpectrum(HWND owner, const char* path, void* xmlFile, XmlTagRange* range,
                           unsigned mode);
+  // Lets the user choose a data file in Convera's Open Spectrum dialog and
+  // loads it: 1 when a file was chosen and loaded, 0 when the dialog was
+  // cancelled (the object is then untouched) or the load failed (shown as by
+  // RetrieveNMRSpectrum). The dialog opens in the folder of the file read
+  // last, else in the folder remembered in the settings file that
+  // `settings` names; `filter` is the kind mask of NMRGetInputName (15 for
+  // all kinds of data). `owner` is the parent of the dialogs.
+  int ReadNMRSpectrum(HWND owner, QVHELPINFO* settings, unsigned filter);
   // Reads the data file again when its modification time has changed: 1
   // when it was read again, else 0. An object not read from a file, or whose
   // file has gone (ModTime -1 is then stored), gives 0 without touching the

@@ -48,6 +48,8 @@ TEST(DataFileNames, CompanionNames) {
       {"/nmr/x.1r", 1, "/nmr/x.aqs"},           {"/nmr/x", 33, "/nmr/x.dx"},
       {"/nmr/10/pdata/1/1r", 25, "/nmr/10/pdata/1/1i"}, {"x.a.b", 16, "x.a.fp2"},
       {"/nmr/10/fid", 32, "/nmr/10/proc2s"},   {"/nmr/x.1r", 17, "/nmr/acq"},
+      // A drive without a folder stays with the companion.
+      {"C:fid", 21, "C:acqus"},                 {"C:x.1r", 1, "C:x.aqs"},
   };
   for (const Case& c : cases) {
     char out[260];

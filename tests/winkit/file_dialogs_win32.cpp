@@ -15,44 +15,20 @@
 
 #include "support/capture.h"
 #include "support/dialog_driver_win32.h"
+#include "support/file_dialog_win32.h"
 #include "support/files.h"
 #include "support/screenshot_win32.h"
 #include "winutil/platform/platform.h"
 #include "winutil/winkit.h"
 
-#include <dlgs.h>  // after <windows.h>, which it needs
-
 namespace {
-
-// The file-name field: cmb13 in the explorer-style template, edt1 in the
-// older one.
-int nameField(HWND d) { return GetDlgItem(d, cmb13) ? cmb13 : edt1; }
 
 // Types `name` into the dialog's file-name field, saves the image and
 // presses the dialog's OK button.
 void typeAndConfirm(HWND d, const std::string& name, const std::string& shot) {
-  SetDlgItemTextA(d, nameField(d), name.c_str());
+  SetDlgItemTextA(d, qtest::fileNameField(d), name.c_str());
   qtest::saveScreenshot(d, shot);
   qtest::press(d, IDOK);
-}
-
-std::string folderShown(HWND d) {
-  char folder[MAX_PATH] = "";
-  SendMessageA(d, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-  return folder;
-}
-
-// The message of a message box: its longest static text (control ids differ
-// between Windows and Wine).
-std::string boxMessage(HWND box) {
-  std::string longest;
-  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[16] = "";
-    GetClassNameA(c, cls, sizeof cls);
-    std::string text = qtest::windowText(c);
-    if (std::strcmp(cls, "Static") == 0 && text.size() > longest.size()) longest = text;
-  }
-  return longest;
 }
 
 // A message box the file dialog shows about the name: its message is noted
@@ -62,7 +38,7 @@ std::string boxMessage(HWND box) {
 void answerBox(qtest::DialogDriver& driver, std::string& message, const std::string& shot, int answer,
                int then = 0) {
   driver.expect("", [&message, shot, answer, then](HWND box) {
-    message = boxMessage(box);
+    message = qtest::boxMessage(box);
     qtest::saveScreenshot(box, shot);
     HWND fileDialog = GetWindow(box, GW_OWNER);
     qtest::press(box, answer);
@@ -163,7 +139,7 @@ TEST_F(FileDialogOpen, MissingInitialFolder) {
   record.lpstrInitialDir = missing.c_str();
   std::string shown;
   driver.expect("Open File", [&](HWND d) {
-    shown = folderShown(d);
+    shown = qtest::fileDialogFolder(d);
     typeAndConfirm(d, path("run1.dat"), "FileDialogOpen_missing_initial_folder");
   });
   ASSERT_TRUE(run(false));
@@ -237,9 +213,9 @@ TEST_F(FileDialogUser, DialogFromTheProgramsTexts) {
     plat::copyText(name, sizeof name, path(c.given).c_str());
     std::string preset, folder, filter;
     driver.expect("Field prompt of the test dialog", [&](HWND d) {
-      preset = qtest::itemText(d, nameField(d));
-      folder = folderShown(d);
-      filter = qtest::itemText(d, cmb1);
+      preset = qtest::itemText(d, qtest::fileNameField(d));
+      folder = qtest::fileDialogFolder(d);
+      filter = qtest::fileTypeShown(d);
       if (c.typed.empty()) {
         qtest::saveScreenshot(d, c.shot);
         qtest::press(d, IDOK);
