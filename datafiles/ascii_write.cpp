@@ -63,9 +63,6 @@ void line(OutputFile& out, const char* label, const std::string& value) {
   out.put(std::string(label) + ": " + value + kEol);
 }
 
-std::string number(long v) { return std::to_string(v); }
-std::string number(unsigned v) { return std::to_string(v); }
-
 // One value per line from `values`; stops early after a failed write.
 void putValues(OutputFile& out, const float* values, long count) {
   for (long i = 0; i < count && out.status() == kOk; ++i) {
@@ -99,10 +96,10 @@ void header(OutputFile& out, SPECINFO* info, bool fid, bool complex) {
   const float f1 = info->GetF1(1), f2 = info->GetF2(1), sf = info->GetSF(1);
   const double width = static_cast<double>(f1) - static_cast<double>(f2);
   out.put(std::string("WinNMR ASCII export") + kEol);
-  line(out, "Point Count", number(n));
+  line(out, "Point Count", std::to_string(n));
   out.put(std::string(fid ? "Processed FID Data" : complex ? "Real + Imaginary Data" : "Real Data") + kEol);
   line(out, "Starting Point", "0");
-  line(out, "Ending Point", number(n - 1));
+  line(out, "Ending Point", std::to_string(n - 1));
   if (fid) {
     const double dwell = 1000.0 / (2.0 * width);  // ms
     line(out, "First Point", "0");
@@ -116,10 +113,10 @@ void header(OutputFile& out, SPECINFO* info, bool fid, bool complex) {
     line(out, "First Point [ppm]", shortest(static_cast<double>(f1) / sf));
     line(out, "Last Point [ppm]", shortest(static_cast<double>(f2) / sf));
   }
-  line(out, "AQmod", number(info->GetAQMode(1) & AQ_MODEMASK));
+  line(out, "AQmod", std::to_string(info->GetAQMode(1) & AQ_MODEMASK));
   line(out, "SF", shortest(sf));
-  line(out, "Decim", number(info->GetDigDecim(1)));
-  line(out, "Dspfvs", number(info->GetDigFirmware(1)));
+  line(out, "Decim", std::to_string(info->GetDigDecim(1)));
+  line(out, "Dspfvs", std::to_string(info->GetDigFirmware(1)));
 }
 
 }  // namespace
