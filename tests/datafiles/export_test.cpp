@@ -595,6 +595,23 @@ TEST(ExportWriters, ReplacesAnExistingFileOnlyWhenDone) {
     EXPECT_NE(written, before);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{name});
 
+    // Files with the names of the temporary file and of the backup are
+    // someone else's: they are passed over and left alone.
+    qtest::writeBytes(path, before);
+    qtest::writeBytes(path + "~1", "not ours 1");
+    qtest::writeBytes(path + "~2", "not ours 2");
+    {
+      qtest::UiCapture ui;
+      ASSERT_EQ(save(w, path, &info, d.re.data(), nullptr), 1);
+      EXPECT_TRUE(ui.boxes().empty());
+    }
+    EXPECT_EQ(qtest::readBytes(path), written);
+    EXPECT_EQ(qtest::readBytes(path + "~1"), "not ours 1");
+    EXPECT_EQ(qtest::readBytes(path + "~2"), "not ours 2");
+    EXPECT_EQ(namesIn(dir).size(), 3u);
+    plat::ops().deleteFile((path + "~1").c_str());
+    plat::ops().deleteFile((path + "~2").c_str());
+
     // A file that another handle holds cannot be replaced: it stays as it is.
     qtest::writeBytes(path, before);
     {
