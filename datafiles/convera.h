@@ -31,6 +31,14 @@ CONVERA_API int NMRReadSpectrum(const char* path, SPECINFO* info, float* real, f
 // Writes a data set; `kind` is an output kind of the writers.
 CONVERA_API int NMRSaveSpectrum(const char* path, unsigned kind, SPECINFO* info, float* real,
                                 float* imag);
+// Writes the real part of a one-dimensional spectrum (SI(1) values of
+// `real`) as a JCAMP-DX 5.01 file, XYDATA in DIFDUP form; `imag` is not
+// used and an FID is refused. 1 done, 0 after a report.
+CONVERA_API int NMRSaveJCAMP(const char* path, SPECINFO* info, float* real, float* imag);
+// Writes a one-dimensional spectrum or FID (SI(1) values of each buffer; an
+// FID needs both, a spectrum's `imag` may be null) as a WinNMR ASCII export.
+// 1 done, 0 after a report.
+CONVERA_API int NMRSaveASCII(const char* path, SPECINFO* info, float* real, float* imag);
 // The DataFormat bits of a data file's name (".fid", "1r", "rr", ...).
 CONVERA_API unsigned GetExtensionType(const char* path);
 

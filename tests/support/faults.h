@@ -24,12 +24,17 @@ enum FaultKind : unsigned {
   kFaultFind = 1u << 8,
   kFaultFiles = kFaultOpen | kFaultRead | kFaultWrite | kFaultSeek | kFaultSize,
   kFaultAll = 0x1FFu,
+  // Renaming and deleting files, chosen on their own (kFaultAll leaves them
+  // out): a rename or delete fails with 5 (access denied).
+  kFaultRename = 1u << 9,
+  kFaultDelete = 1u << 10,
 };
 
 // One operation of the chosen kinds, as the plan saw it.
 struct Operation {
   // "open", "read", "write", "seek", "size", "heap", "memory",
-  // "profile read", "profile write" or "find".
+  // "profile read", "profile write", "find", "rename" (of its source) or
+  // "delete".
   std::string kind;
   // The file operated on, by its full path and its name without the folder:
   // for a find its pattern, for a profile operation the settings file, for

@@ -95,4 +95,22 @@ std::string testdataDir() {
              : std::string();
 }
 
+std::vector<std::string> filesUnder(const std::string& folder) {
+  std::vector<std::string> files, folders;
+  plat::FindData found;
+  HANDLE h = realOps().findFirst((folder + "/*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return files;
+  do {
+    std::string name = found.name;
+    if (name == "." || name == "..") continue;
+    (found.attributes & plat::kAttrDirectory ? folders : files).push_back(folder + "/" + name);
+  } while (realOps().findNext(h, &found));
+  realOps().findClose(h);
+  for (const std::string& f : folders) {
+    std::vector<std::string> below = filesUnder(f);
+    files.insert(files.end(), below.begin(), below.end());
+  }
+  return files;
+}
+
 }  // namespace qtest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qtest {
 
@@ -27,6 +28,10 @@ bool fileExists(const std::string& path);
 
 // The folder of real data sets made by other software; empty when absent.
 std::string testdataDir();
+
+// Every file below `folder`, its own files first, then those of its
+// subfolders in turn.
+std::vector<std::string> filesUnder(const std::string& folder);
 
 }  // namespace qtest
 
