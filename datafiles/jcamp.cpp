@@ -55,12 +55,17 @@
 //   reader keeps the ordinates as stored. A file without YFACTOR has the
 //   factor 1; one whose YFACTOR is 0 or not a finite float is refused with
 //   183 ("invalid YFACTOR").
+// - F1 is FIRSTX; F2 is the edge of the axis one increment beyond LASTX,
+//   FIRSTX + (LASTX - FIRSTX) n / (n - 1), because LASTX is the abscissa of
+//   the last point while a record's point i lies at F1 - i (F1 - F2) / n.
+//   Taking LASTX itself for F2 would squeeze the axis by one increment.
 // - Abscissas in ppm (XUNITS PPM, in any case, as NUTS, Varian and others
 //   write them) are converted to Hz with the observe frequency: FIRSTX and
-//   LASTX times SF give F1 and F2. Such a file needs a usable observe
+//   LASTX times SF give the limits. Such a file needs a usable observe
 //   frequency before its limits mean anything (117 otherwise). The block's
 //   x-sequence check compares the file's own abscissas with FIRSTX and LASTX
-//   as the file writes them, in ppm. Other units are taken as Hz, as before.
+//   as the file writes them (in ppm for a ppm file). Other units are taken as
+//   Hz, as before.
 // - A file that cannot be positioned, sized or read is not taken for one
 //   that lacks a record or ends early: every lookup, the count of the
 //   block's ordinates and the block itself give the system's error (4096 +
@@ -742,6 +747,10 @@ int parameters(Records& records, SPECINFO* info) {
   float lastX = toFloat(last);
   if (!std::isfinite(firstX) || !std::isfinite(lastX) || firstX == lastX) return kBadLimits;
   if (!(sfFloat > 0)) return kBadSF;
+  // LASTX is the abscissa of the last point; the record's F2 is the edge one
+  // increment beyond it, where point n would lie (point i at F1 - i (F1 - F2) / n).
+  float edge = toFloat(first + (last - first) * static_cast<double>(n) / static_cast<double>(n - 1));
+  if (!std::isfinite(edge)) return kBadLimits;
   float yFactor = 1;
   if (records.find(kJcampLabelYFactor, value)) {
     yFactor = toFloat(std::strtod(value, nullptr));
@@ -756,7 +765,7 @@ int parameters(Records& records, SPECINFO* info) {
   info->SetTD(static_cast<long>(n), 1);
   info->SetSF(sfFloat, 1);
   info->SetF1(firstX, 1);
-  info->SetF2(lastX, 1);
+  info->SetF2(edge, 1);
   info->SetNC(fid ? 1 : 2, yFactor);
   info->SetDataFormat(format);
   return kOk;
@@ -775,15 +784,13 @@ int ordinates(Records& records, char* value, SPECINFO* info, float* real) {
   if (!records.find(kJcampLabelXFactor, value)) return kJcampNoXFactor;
   float xFactor = toFloat(std::strtod(value, nullptr));
   if (cls != DataClass::XYData) return kPrematureEnd;
-  // The block's abscissas are checked against the limits in the file's own
-  // unit: the record holds Hz, a ppm file writes ppm.
-  float firstX = info->GetF1(1), lastX = info->GetF2(1);
-  if (abscissasInPpm(records, value)) {
-    if (!records.find(kJcampLabelFirstX, value)) return kJcampNoFirstX;
-    firstX = toFloat(std::strtod(value, nullptr));
-    if (!records.find(kJcampLabelLastX, value)) return kJcampNoLastX;
-    lastX = toFloat(std::strtod(value, nullptr));
-  }
+  // The block's abscissas are checked against FIRSTX and LASTX as the file
+  // writes them (in ppm for a ppm file); the record holds Hz and the edge of
+  // the axis, not the last point.
+  if (!records.find(kJcampLabelFirstX, value)) return kJcampNoFirstX;
+  float firstX = toFloat(std::strtod(value, nullptr));
+  if (!records.find(kJcampLabelLastX, value)) return kJcampNoLastX;
+  float lastX = toFloat(std::strtod(value, nullptr));
   if (!records.find(kJcampLabelXYData, value)) return kJcampNoXYData;
   // An optional record that could not be read is no absent one.
   if (int failed = records.failure()) return failed;

@@ -336,7 +336,8 @@ TEST(ExportWriters, RoundTripThroughTheReaders) {
         ASSERT_EQ(b.format, FF_JCAMP);
         EXPECT_EQ(b.info.GetDataFormat(), DF_SPECTRUM | DF_1R);
         EXPECT_EQ(b.info.GetF1(1), c.f1);
-        EXPECT_EQ(b.info.GetF2(1), lastAbscissa(info)) << "the reader takes LASTX for F2";
+        EXPECT_NEAR(b.info.GetF2(1), c.f2, 1e-6 * (std::fabs(c.f1) + std::fabs(c.f2)))
+            << "the axis comes back whole: LASTX is the last point, F2 one increment beyond";
         std::vector<float> decoded;
         for (double v : d.values()) decoded.push_back(static_cast<float>(v));
         EXPECT_TRUE(b.re == decoded) << "Convera's reader and the decoder disagree";
@@ -821,12 +822,18 @@ TEST(ExportWriters, EveryReadableDataSetOfTheRealData) {
         std::vector<float> decoded;
         for (double v : d.values()) decoded.push_back(static_cast<float>(v));
         EXPECT_TRUE(back.re == decoded);
+        const double width = std::fabs(info.GetF1(1)) + std::fabs(info.GetF2(1));
+        EXPECT_NEAR(back.info.GetF1(1), info.GetF1(1), 1e-6 * width);
+        EXPECT_NEAR(back.info.GetF2(1), info.GetF2(1), 1e-6 * width);
       } else {
         EXPECT_TRUE(back.re == src.re) << "real values differ";
         EXPECT_TRUE(back.im == src.im) << "imaginary values differ";
         if (!fid) {
-          EXPECT_FLOAT_EQ(back.info.GetF1(1), info.GetF1(1));
-          EXPECT_FLOAT_EQ(back.info.GetF2(1), info.GetF2(1));
+          // Within float precision of the axis: a limit near 0 of a wide
+          // axis moves by a rounding step of the other limit.
+          const double width = std::fabs(info.GetF1(1)) + std::fabs(info.GetF2(1));
+          EXPECT_NEAR(back.info.GetF1(1), info.GetF1(1), 1e-6 * width);
+          EXPECT_NEAR(back.info.GetF2(1), info.GetF2(1), 1e-6 * width);
         }
       }
     }

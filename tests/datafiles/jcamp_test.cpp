@@ -30,6 +30,21 @@ namespace {
 
 bool isStatus(const char* p) { return reinterpret_cast<std::uintptr_t>(p) < 65536; }
 
+// The frequency of the last point of dimension 1 (point i lies at
+// F1 - i (F1 - F2) / SI): LASTX of the file it came from.
+double lastPoint(const SPECINFO& info) {
+  const double f1 = info.GetF1(1), f2 = info.GetF2(1), n = static_cast<double>(info.GetSI(1));
+  return f1 - (n - 1) * (f1 - f2) / n;
+}
+
+// The last point lies at `lastX` within float precision of the axis.
+::testing::AssertionResult lastPointAt(const SPECINFO& info, double lastX) {
+  const double at = lastPoint(info);
+  const double tolerance = 4e-7 * (std::fabs(info.GetF1(1)) + std::fabs(info.GetF2(1)) + 1);
+  if (std::fabs(at - lastX) <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the last point lies at " << at << ", LASTX is " << lastX;
+}
+
 plat::File openForReading(const std::string& path) {
   return plat::File(plat::ops().openFile(path.c_str(), plat::Access::Read, plat::Share::ReadWrite,
                                          plat::Disposition::OpenExisting));
@@ -836,8 +851,9 @@ TEST(JcampParams, ReadsTheRecordsOfASpectrum) {
   EXPECT_EQ(info.GetTD(1), 11);
   EXPECT_FLOAT_EQ(info.GetSF(1), 400.13f);
   EXPECT_FLOAT_EQ(info.GetF1(1), 1000);
-  EXPECT_FLOAT_EQ(info.GetF2(1), 0);
-  EXPECT_FLOAT_EQ(info.GetInc(1), 1000.0f / 11);
+  EXPECT_FLOAT_EQ(info.GetF2(1), -100) << "the edge one increment beyond LASTX 0";
+  EXPECT_FLOAT_EQ(info.GetInc(1), 100) << "the spacing of the points, (FIRSTX - LASTX) / 10";
+  EXPECT_TRUE(lastPointAt(info, 0));
   EXPECT_EQ(info.GetAQMode(1), 1u);
   EXPECT_EQ(info.GetNucleus(1), 0);
 }
@@ -982,7 +998,7 @@ TEST(JcampParams, AbscissaUnits) {
     EXPECT_TRUE(ui.boxes().empty());
     if (c.status != 0) continue;
     EXPECT_FLOAT_EQ(info.GetF1(1), static_cast<float>(c.f1));
-    EXPECT_FLOAT_EQ(info.GetF2(1), static_cast<float>(c.f2));
+    EXPECT_TRUE(lastPointAt(info, c.f2));
     EXPECT_FLOAT_EQ(info.GetSF(1), 400.13f);
   }
 }
@@ -1132,7 +1148,7 @@ TEST(JcampRead, PpmAbscissasAreCheckedInPpm) {
     EXPECT_EQ(r.y, range(0, 11));
     EXPECT_EQ(boxCodes(ui), c.boxes);
     EXPECT_FLOAT_EQ(r.info.GetF1(1), 2.5f * 400.13f);
-    EXPECT_FLOAT_EQ(r.info.GetF2(1), 0);
+    EXPECT_TRUE(lastPointAt(r.info, 0));
   }
 }
 
@@ -1160,7 +1176,7 @@ TEST(JcampRead, VarianStyleExport) {
   EXPECT_EQ(boxCodes(ui), std::vector<std::string>{code(143, 149)});
   EXPECT_EQ(r.info.GetSI(1), 11);
   EXPECT_FLOAT_EQ(r.info.GetF1(1), 10 * 400.13f);  // ppm to Hz
-  EXPECT_FLOAT_EQ(r.info.GetF2(1), 0);
+  EXPECT_TRUE(lastPointAt(r.info, 0));
   std::vector<float> expected;
   for (int i = 0; i < 10; ++i) expected.push_back(0.5f + static_cast<float>(i));
   EXPECT_EQ(r.y, withTail(expected, 1));
@@ -1627,7 +1643,9 @@ TEST(JcampRealData, FilesOfOtherWriters) {
     EXPECT_EQ(boxCodes(ui), c.boxes);
     EXPECT_EQ(s.GetSI(), c.si);
     EXPECT_NEAR(s.GetF1(), c.f1, 1e-3 * std::fabs(c.f1) + 1e-3);
-    EXPECT_NEAR(s.GetF2(), c.f2, 1e-3 * std::fabs(c.f2) + 1e-3);
+    EXPECT_NEAR(s.GetF1() - (c.si - 1) * (s.GetF1() - s.GetF2()) / c.si, c.f2,
+                1e-3 * std::fabs(c.f2) + 1e-3)
+        << "the last point lies at LASTX";
     for (std::size_t i = 0; i < c.values.size(); ++i)
       EXPECT_NEAR(s.GetRealInt(static_cast<long>(i)), c.values[i], 1e-5 * std::fabs(c.values[i]) + 2e-6)
           << "point " << i;
@@ -1678,7 +1696,7 @@ void checkSameSpectrum(const std::string& testdata, const SpectrumSet& set) {
     EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(r.info.GetSI(1), set.nPoints);
     EXPECT_FLOAT_EQ(r.info.GetF1(1), set.firstX);
-    EXPECT_FLOAT_EQ(r.info.GetF2(1), set.lastX);
+    EXPECT_TRUE(lastPointAt(r.info, set.lastX));
     EXPECT_FLOAT_EQ(r.info.GetSF(1), set.sf);
     std::vector<double> scaled;
     for (float v : r.y) scaled.push_back(v * file.second);
@@ -1782,7 +1800,7 @@ TEST(JcampRealData, FixedWidthFieldsThatRunTogether) {
   ASSERT_EQ(r.read, 0);
   EXPECT_EQ(r.info.GetSI(1), 8192);
   EXPECT_FLOAT_EQ(r.info.GetF1(1), 2429.951f);
-  EXPECT_FLOAT_EQ(r.info.GetF2(1), -160.815f);
+  EXPECT_TRUE(lastPointAt(r.info, -160.815));
   // "2429.9-424052-1751858-1820561..." and the last line "-160.45 1093967 1226589".
   EXPECT_EQ(r.y[0], -424052);
   EXPECT_EQ(r.y[1], -1751858);
