@@ -185,11 +185,11 @@ TEST(Dispatch, VarianIsNeverDetectedNorRead) {
   expectReport(ui, {140, 118, "Error reading VNMR spectrum!", "Premature end of data file encoutered!"});
 }
 
-TEST(Dispatch, NothingIsSavedYet) {
+TEST(Dispatch, KindsWithoutAWriterSaveNothing) {
   qtest::TempDir dir;
   SPECINFO info;
   float re[4] = {};
-  for (unsigned kind : {1u, 2u, 3u, 4u, 5u}) {
+  for (unsigned kind : {4u, 5u}) {
     std::string out = dir.file("out" + std::to_string(kind));
     EXPECT_EQ(NMRSaveSpectrum(out.c_str(), kind, &info, re, nullptr), 0);
     EXPECT_FALSE(qtest::fileExists(out));
