@@ -155,6 +155,30 @@ HANDLE findFault(const char* p, plat::FindData* d) {
   return gSaved.findFirst(p, d);
 }
 
+BOOL renameFault(const char* from, const char* to) {
+  if (failNow(kFaultRename, "rename", from ? from : "")) {
+    gSaved.setLastError(plat::kErrAccessDenied);
+    return FALSE;
+  }
+  return gSaved.renameFile(from, to);
+}
+
+BOOL deleteFault(const char* p) {
+  if (failNow(kFaultDelete, "delete", p ? p : "")) {
+    gSaved.setLastError(plat::kErrAccessDenied);
+    return FALSE;
+  }
+  return gSaved.deleteFile(p);
+}
+
+BOOL directoryFault(const char* p) {
+  if (failNow(kFaultDirectory, "directory", p ? p : "")) {
+    gSaved.setLastError(plat::kErrAccessDenied);
+    return FALSE;
+  }
+  return gSaved.createDirectory(p);
+}
+
 }  // namespace
 
 FaultPlan::FaultPlan(unsigned kinds, int failAt) : saved_(plat::ops()) {
@@ -178,6 +202,9 @@ FaultPlan::FaultPlan(unsigned kinds, int failAt) : saved_(plat::ops()) {
   o.getProfileString = getProfileFault;
   o.writeProfileString = writeProfileFault;
   o.findFirst = findFault;
+  o.renameFile = renameFault;
+  o.deleteFile = deleteFault;
+  o.createDirectory = directoryFault;
   o.closeFile = closeRecorded;
 }
 
