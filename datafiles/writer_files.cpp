@@ -15,9 +15,9 @@
 //   set-aside file left by an interrupted save is replaced by the next one.
 // - A target whose side name would not fit in a path (259 characters) is
 //   written under its own name, as without side files.
-// - A target is looked up without regard to case, as Windows resolves
-//   names, so a save over a data set whose files are spelled "1R" or
-//   "ACQUS" replaces them on every platform.
+// - Names are resolved without regard to case (by the platform, as Windows
+//   does), so a save over a data set whose files are spelled "1R" or
+//   "ACQUS" replaces those files; the new files take the writer's spelling.
 // - Every write is checked, and so is the close of a written file: a short
 //   write is reported as "Disk full?", never taken for a complete file.
 // - Parameter files: the acquisition file states NC, the exponent of the
@@ -65,16 +65,15 @@ OutputSet::~OutputSet() {
 }
 
 HANDLE OutputSet::create(const std::string& target, const FailureReport& failure) {
-  std::string onDisk = inFolder(folderOf(target), nameOf(target).c_str());
   Entry* entry = nullptr;
   for (Entry& e : entries_)
-    if (e.target == onDisk) entry = &e;
+    if (e.target == target) entry = &e;
   if (!entry) {
     Entry e;
-    e.target = onDisk;
-    e.side = onDisk + text(kSideSuffix);
-    e.backup = onDisk + text(kBackupSuffix);
-    if (e.side.size() >= MAX_PATH || e.backup.size() >= MAX_PATH) e.side = e.backup = onDisk;
+    e.target = target;
+    e.side = target + text(kSideSuffix);
+    e.backup = target + text(kBackupSuffix);
+    if (e.side.size() >= MAX_PATH || e.backup.size() >= MAX_PATH) e.side = e.backup = target;
     entries_.push_back(e);
     entry = &entries_.back();
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -555,6 +557,43 @@ TEST_F(Writers, GroupDelayOfCurrentFilterFirmwareReadsBack) {
     EXPECT_EQ(r.info.GetDigDecim(1), c.decim);
     EXPECT_NEAR(r.info.GetDigFilter(1), c.delay, 1e-4);
   }
+}
+
+// A data set whose files are spelled in capitals is replaced, not doubled by
+// files of the other spelling (names are resolved as Windows resolves them).
+TEST_F(Writers, ReplacesFilesWhateverTheirCase) {
+  SPECINFO info = record(DF_SPECTRUM, 4, 100, 100, -100);
+  std::vector<float> re{1, 2, 3, 4}, im{5, 6, 7, 8};
+  for (const char* d : {"1", "1/pdata", "1/pdata/1"}) plat::ops().createDirectory(at(d).c_str());
+  const char* const old[] = {"1/ACQUS", "1/pdata/1/1R", "1/pdata/1/PROCS", "SAMPLE.AQS", "SAMPLE.1I"};
+  for (const char* f : old) qtest::writeBytes(at(f), "old");
+  ASSERT_EQ(save("001001", OF_TOPSPIN, info, &re, &im), 1);
+  ASSERT_EQ(save("sample.1r", OF_WINNMR, info, &re, &im), 1);
+  auto entries = [&](const std::string& rel) {
+    std::vector<std::string> names;
+    plat::FindData found;
+    HANDLE h = plat::ops().findFirst(at(rel + "/*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+      std::string n = found.name;
+      for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (n != "." && n != "..") names.push_back(n);
+    } while (plat::ops().findNext(h, &found));
+    plat::ops().findClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(entries("1"), (std::vector<std::string>{"acqu", "acqus", "pdata"}));
+  EXPECT_EQ(entries("1/pdata/1"), (std::vector<std::string>{"1i", "1r", "outd", "proc", "procs"}));
+  EXPECT_EQ(entries("."), (std::vector<std::string>{"1", "sample.1i", "sample.1r", "sample.aqs",
+                                                     "sample.dis", "sample.fqs"}));
+  ReadBack r;
+  ASSERT_NO_FATAL_FAILURE(readBack(at("1/pdata/1/1R"), &r));
+  EXPECT_EQ(r.re, re);
+  EXPECT_EQ(r.im, im);
+  ReadBack w;
+  ASSERT_NO_FATAL_FAILURE(readBack(at("SAMPLE.1R"), &w));
+  EXPECT_EQ(w.im, im);
 }
 
 }  // namespace
