@@ -581,24 +581,6 @@ TEST(SpectrumUpdate, FileTimeWithTheHighBitSet) {
 
 // ---- real data ----------------------------------------------------------------------------------
 
-void listFiles(const std::string& folder, std::vector<std::string>* out) {
-  plat::FindData found;
-  HANDLE h = plat::ops().findFirst((folder + "/*").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> dirs;
-  do {
-    std::string name = found.name;
-    if (name == "." || name == "..") continue;
-    if (found.attributes & plat::kAttrDirectory) {
-      dirs.push_back(folder + "/" + name);
-    } else {
-      out->push_back(folder + "/" + name);
-    }
-  } while (plat::ops().findNext(h, &found));
-  plat::ops().findClose(h);
-  for (const auto& d : dirs) listFiles(d, out);
-}
-
 // Convera's own reading of a file, as the loader is built on it.
 struct Reference {
   int format = 0;
@@ -636,8 +618,7 @@ Reference readWithConvera(const std::string& path) {
 TEST(SpectrumLoadRealData, EveryFileAsConveraReadsIt) {
   std::string root;
   QTEST_REQUIRE_TESTDATA(root);
-  std::vector<std::string> files;
-  listFiles(root, &files);
+  std::vector<std::string> files = qtest::filesBelow(root);
   ASSERT_GT(files.size(), 100u);
   int loaded = 0;
   Spectrum s;  // one object for all, as a display keeps it

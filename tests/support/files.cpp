@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "support/faults.h"
@@ -93,6 +94,22 @@ std::string testdataDir() {
                  realOps().fileAttributes(d.c_str()) != plat::kAttrInvalid
              ? d
              : std::string();
+}
+
+std::vector<std::string> filesBelow(const std::string& folder) {
+  std::vector<std::string> files, dirs;
+  plat::FindData found;
+  HANDLE h = realOps().findFirst((folder + "/*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return files;
+  do {
+    std::string name = found.name;
+    if (name == "." || name == "..") continue;
+    (found.attributes & plat::kAttrDirectory ? dirs : files).push_back(folder + "/" + name);
+  } while (realOps().findNext(h, &found));
+  realOps().findClose(h);
+  for (const std::string& d : dirs)
+    for (std::string& f : filesBelow(d)) files.push_back(std::move(f));
+  return files;
 }
 
 }  // namespace qtest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qtest {
 
@@ -27,6 +28,10 @@ bool fileExists(const std::string& path);
 
 // The folder of real data sets made by other software; empty when absent.
 std::string testdataDir();
+
+// Every file below `folder` (joined with "/"): the files of a folder first,
+// then those of its subfolders, each in the order the file system gives.
+std::vector<std::string> filesBelow(const std::string& folder);
 
 }  // namespace qtest
 
