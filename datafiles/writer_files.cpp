@@ -40,6 +40,7 @@
 //   an infinite value as the integer of its sign farthest from 0; neither
 //   takes part in choosing the exponent.
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -328,33 +329,94 @@ void appendFloat(std::string& out, float v) {
 
 namespace {
 
-// Whether every finite value is an integer in the range of a 32-bit word;
-// the largest finite magnitude goes to *largest.
-bool integersInRange(const float* v, long n, float* largest) {
+// What the scale needs to know of the values: the largest finite
+// magnitude, whether every finite value is an integer a 32-bit word holds,
+// and whether any value is not finite.
+struct Survey {
+  float largest = 0;
   bool integers = true;
-  for (long i = 0; i < n; ++i) {
-    float x = v[i];
-    float m = std::fabs(x);
-    if (!(m <= FLT_MAX)) continue;  // NaN, infinite
-    if (m > *largest) *largest = m;
-    if (integers && (x < -2147483648.0f || x >= 2147483648.0f || x != std::trunc(x)))
-      integers = false;
+  bool finite = true;
+};
+
+void survey(const float* v, long n, Survey* s) {
+  // Without branches (the magnitudes rise and fall unpredictably), and in
+  // four independent lanes, so that each maximum need not wait for the one
+  // before it.
+  float big[4] = {s->largest, 0, 0, 0};
+  int notFinite = 0;
+  auto take = [&](float x, float& lane) {
+    const float m = std::fabs(x);
+    const bool finite = m <= FLT_MAX;  // false for NaN and infinities
+    notFinite |= !finite;
+    lane = std::max(lane, finite ? m : 0.0f);
+  };
+  long i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int k = 0; k < 4; ++k) take(v[i + k], big[k]);
+  for (; i < n; ++i) take(v[i], big[0]);
+  const bool finite = notFinite == 0;
+  // Data that are not integers show it at once, so this stops early for
+  // them and runs through only for the integers that it lets pass.
+  for (i = 0; i < n && s->integers; ++i) {
+    const float x = v[i];
+    if (!(std::fabs(x) <= FLT_MAX)) continue;
+    // In range first: only then is the conversion to an integer defined.
+    const bool inRange = x >= -2147483648.0f && x < 2147483648.0f;
+    s->integers = inRange && static_cast<float>(static_cast<std::int32_t>(x)) == x;
   }
-  return integers;
+  s->largest = std::max(std::max(big[0], big[1]), std::max(big[2], big[3]));
+  s->finite = s->finite && finite;
+}
+
+// NaN gives 0, an infinite value the integer of its sign farthest from 0.
+std::int32_t nonFinite(float v) {
+  if (std::isnan(v)) return 0;
+  return v > 0 ? INT32_MAX : INT32_MIN;
+}
+
+// v x 2^-e rounded to the nearest integer, ties to even: the product is
+// exact in double, and adding and taking away 1.5 x 2^52 leaves it rounded
+// in the current (nearest) rounding mode. The scale keeps |v x 2^-e| below
+// 2^31.
+inline std::int32_t scaledWord(float v, double factor) {
+  constexpr double kRound = 6755399441055744.0;  // 1.5 x 2^52
+  const double sum = static_cast<double>(v) * factor + kRound;
+  return static_cast<std::int32_t>(sum - kRound);
+}
+
+inline std::int32_t word(float v, const IntegerScale& scale, double factor) {
+  if (!(std::fabs(v) <= FLT_MAX)) return nonFinite(v);
+  return scale.truncate ? static_cast<std::int32_t>(v) : scaledWord(v, factor);
+}
+
+// The words of `n` finite values, one buffer or two interleaved.
+template <bool Truncate>
+void finiteWords(const float* a, const float* b, long n, double factor, std::int32_t* out) {
+  auto one = [factor](float v) {
+    return Truncate ? static_cast<std::int32_t>(v) : scaledWord(v, factor);
+  };
+  if (b) {
+    for (long i = 0; i < n; ++i) {
+      out[2 * i] = one(a[i]);
+      out[2 * i + 1] = one(b[i]);
+    }
+  } else {
+    for (long i = 0; i < n; ++i) out[i] = one(a[i]);
+  }
 }
 
 }  // namespace
 
 IntegerScale chooseScale(const float* a, long na, const float* b, long nb) {
-  float largest = 0;
-  bool integers = true;
-  if (a) integers = integersInRange(a, na, &largest) && integers;
-  if (b) integers = integersInRange(b, nb, &largest) && integers;
+  Survey v;
+  if (a) survey(a, na, &v);
+  if (b) survey(b, nb, &v);
   IntegerScale s;
-  if (integers) return s;
+  s.finite = v.finite;
+  if (v.integers) return s;
   int k = 0;
-  std::frexp(largest, &k);  // largest = m x 2^k, 0.5 <= m < 1
-  int e = k - 31;           // largest / 2^e = m x 2^31 < 2^31
+  std::frexp(v.largest, &k);  // largest = m x 2^k, 0.5 <= m < 1
+  int e = k - 31;             // largest / 2^e = m x 2^31 < 2^31
   if (e < -126) e = -126;
   if (e > 127) e = 127;
   s.exponent = e;
@@ -362,14 +424,20 @@ IntegerScale chooseScale(const float* a, long na, const float* b, long nb) {
   return s;
 }
 
-std::int32_t toWord(float v, const IntegerScale& scale) {
-  if (std::isnan(v)) return 0;
-  if (std::isinf(v)) return v > 0 ? INT32_MAX : INT32_MIN;
-  if (scale.truncate) return static_cast<std::int32_t>(v);
-  double x = std::nearbyint(std::ldexp(static_cast<double>(v), -scale.exponent));
-  if (x >= 2147483647.0) return INT32_MAX;
-  if (x <= -2147483648.0) return INT32_MIN;
-  return static_cast<std::int32_t>(x);
+void toWords(const float* a, const float* b, long n, const IntegerScale& scale, std::int32_t* out) {
+  const double factor = std::ldexp(1.0, -scale.exponent);
+  if (scale.finite) {
+    if (scale.truncate) {
+      finiteWords<true>(a, b, n, factor, out);
+    } else {
+      finiteWords<false>(a, b, n, factor, out);
+    }
+    return;
+  }
+  for (long i = 0; i < n; ++i) {
+    *out++ = word(a[i], scale, factor);
+    if (b) *out++ = word(b[i], scale, factor);
+  }
 }
 
 }  // namespace cv

@@ -213,14 +213,16 @@ bool fixedHolds(float v);
 struct IntegerScale {
   int exponent = 0;
   bool truncate = true;
+  bool finite = true;  // no value is NaN or infinite
 };
 
 // The scale of the values of both buffers (either may be null): exponent 0
 // when every finite value is an integer that 32 bits hold, else the power
 // of two that brings the largest magnitude just below 2^31.
 IntegerScale chooseScale(const float* a, long na, const float* b, long nb);
-// The word of one value under `scale`; NaN gives 0, an infinite value the
+// The words of `n` values of `a` (interleaved with those of `b` when it is
+// given) under `scale`, into `out`; NaN gives 0, an infinite value the
 // integer of its sign farthest from 0.
-std::int32_t toWord(float v, const IntegerScale& scale);
+void toWords(const float* a, const float* b, long n, const IntegerScale& scale, std::int32_t* out);
 
 }  // namespace cv

@@ -92,11 +92,7 @@ bool writeWords(OutputSet& set, const std::string& target, const float* a, const
   std::vector<std::int32_t> words(static_cast<std::size_t>(kChunk) * step);
   for (long at = 0; at < n; at += kChunk) {
     long m = n - at < kChunk ? n - at : kChunk;
-    std::int32_t* w = words.data();
-    for (long i = 0; i < m; ++i) {
-      *w++ = toWord(a[at + i], scale);
-      if (b) *w++ = toWord(b[at + i], scale);
-    }
+    toWords(a + at, b ? b + at : nullptr, m, scale, words.data());
     if (!f.write(words.data(), static_cast<std::size_t>(m) * step * sizeof(std::int32_t)))
       return false;
   }

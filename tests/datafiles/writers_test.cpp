@@ -468,6 +468,12 @@ TEST_F(Writers, TopSpinWordsOfUnusualValues) {
   ASSERT_EQ(save("001001", OF_TOPSPIN, info, &re, nullptr), 1);
   EXPECT_EQ(wordsOf(bytes("1/pdata/1/1r")), (std::vector<std::int32_t>{0, INT32_MAX, INT32_MIN, -7}));
   EXPECT_NE(bytes("1/pdata/1/procs").find("##$NC_proc= 0\r\n"), std::string::npos);
+  // The same among fractions: the finite values choose the exponent.
+  std::vector<float> mixed{NAN, 0.5f, -INFINITY, -0.25f};
+  ASSERT_EQ(save("004001", OF_TOPSPIN, info, &mixed, nullptr), 1);
+  EXPECT_EQ(wordsOf(bytes("4/pdata/1/1r")),
+            (std::vector<std::int32_t>{0, 1 << 30, INT32_MIN, -(1 << 29)}));
+  EXPECT_NE(bytes("4/pdata/1/procs").find("##$NC_proc= -31\r\n"), std::string::npos);
   // All zero: exponent 0.
   std::vector<float> zeros(4, 0.0f);
   ASSERT_EQ(save("002001", OF_TOPSPIN, info, &zeros, nullptr), 1);
