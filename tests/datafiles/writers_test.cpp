@@ -246,6 +246,20 @@ TEST_F(Writers, QuintarFileLines) {
   EXPECT_EQ(NMRCheckFormat(at("sample.dat").c_str()), FF_QUINTAR);
 }
 
+// A path with no room for the side name is still written: under its own name.
+TEST_F(Writers, PathWithoutRoomForASideName) {
+  SPECINFO info = record(DF_SPECTRUM, 3, 100, 150, -150);
+  std::vector<float> re{1, 2, 3};
+  const std::size_t room = 257 - at("").size();  // a path of 257 characters
+  const std::string name = std::string(room - 4, 'n') + ".dat";
+  ASSERT_EQ(at(name).size(), 257u);
+  ASSERT_EQ(save(name, OF_QUINTAR, info, &re, nullptr), 1);
+  EXPECT_TRUE(ui.boxes().empty());
+  EXPECT_EQ(bytes(name).substr(0, 2), "3\n");
+  ASSERT_EQ(save(name, OF_QUINTAR, info, &re, nullptr), 1);  // and replaced
+  EXPECT_EQ(splitLines(bytes(name), "\n").size(), 8u);
+}
+
 TEST_F(Writers, KindsWithoutAWriterWriteNothing) {
   SPECINFO info = record(DF_SPECTRUM, 4, 100, 100, -100);
   std::vector<float> re{1, 2, 3, 4};
