@@ -28,7 +28,20 @@ CONVERA_API int NMRGetParameters(HWND owner, const char* path, SPECINFO* info);
 // Reads the intensities into the caller's buffers (SI(1) floats each, or
 // SI(1) x SI(2) for a 2D FID; `imag` may be null): 1 done, 0 after a report.
 CONVERA_API int NMRReadSpectrum(const char* path, SPECINFO* info, float* real, float* imag);
-// Writes a data set; `kind` is an output kind of the writers.
+// The output kinds of NMRSaveSpectrum (the entries of the output filter).
+enum outfile : unsigned {
+  OF_WINNMR = 1,   // WinNMR file group: B.aqs, B.fqs, B.dis and B.fid or B.1r / B.1i (floats)
+  OF_TOPSPIN = 2,  // TopSpin directory tree (32-bit integers)
+  OF_QUINTAR = 3,  // Quintar ".dat" text file
+  OF_ASCII = 4,    // WinNMR ASCII export (NMRSaveASCII)
+  OF_JCAMP = 5,    // JCAMP-DX 5.01 spectrum, XYDATA in DIFDUP form (NMRSaveJCAMP)
+};
+
+// Writes dimension 1 of a data set, the parameters from `info` and the
+// intensities from the caller's buffers (SI(1) floats each; for an FID,
+// DF_FID in DataFormat, both buffers are needed): 1 done, 0 after a report
+// under "Cannot write spectrum!", and 0 without a report for a kind outside
+// 1 to 5. A failed save leaves the files it would have replaced as they were.
 CONVERA_API int NMRSaveSpectrum(const char* path, unsigned kind, SPECINFO* info, float* real,
                                 float* imag);
 // Writes the real part of a one-dimensional spectrum (SI(1) values of

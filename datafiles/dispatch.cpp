@@ -12,6 +12,7 @@
 #include <string>
 
 #include "datafiles/convera_internal.h"
+#include "datafiles/writer_internal.h"
 
 namespace {
 
@@ -124,6 +125,13 @@ int NMRReadSpectrum(const char* path, SPECINFO* info, float* real, float* imag) 
   return 1;
 }
 
-// The writers of the output kinds come with the conversion commands; until
-// then no kind is written and nothing is created.
-int NMRSaveSpectrum(const char*, unsigned, SPECINFO*, float*, float*) { return 0; }
+int NMRSaveSpectrum(const char* path, unsigned kind, SPECINFO* info, float* real, float* imag) {
+  switch (kind) {
+    case OF_WINNMR: return cv::NMRSaveWinNMR(path, info, real, imag);
+    case OF_TOPSPIN: return cv::NMRSaveTopSpin(path, info, real, imag);
+    case OF_QUINTAR: return cv::NMRSaveQuintar(path, info, real, imag);
+    case OF_ASCII: return NMRSaveASCII(path, info, real, imag);
+    case OF_JCAMP: return NMRSaveJCAMP(path, info, real, imag);
+    default: return 0;  // no writer: nothing is created
+  }
+}

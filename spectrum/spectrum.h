@@ -20,6 +20,7 @@
 
 struct XmlTagRange;
 struct QVHELPINFO;
+enum outfile : unsigned;  // the output kinds of Convera's writers (datafiles/convera.h)
 
 // Viewtrace's module handle: it selects the library's string table.
 VIEWTRACE_API HINSTANCE ViewtraceModule();
@@ -186,6 +187,15 @@ class VIEWTRACE_API Spectrum {
   // `settings` names; `filter` is the kind mask of NMRGetInputName (15 for
   // all kinds of data). `owner` is the parent of the dialogs.
   int ReadNMRSpectrum(HWND owner, QVHELPINFO* settings, unsigned filter);
+  // Saves the object through Convera's writers (NMRSaveSpectrum) as output
+  // kind `kind` under `path`. Before writing, the
+  // extremes are refreshed when stale, DataFormat becomes 1 (FID) or 2
+  // (spectrum) and AQMode of dimension 1 becomes 193, whether or not the
+  // write succeeds. 1 on success; 0 after the box "Error writing
+  // spectrum!" / Winkit's text 17 (Convera has shown its own message
+  // first, except for a kind it does not write). `owner` and `settings`
+  // are not used.
+  int WriteNMRSpectrum(HWND owner, char* path, outfile kind, QVHELPINFO* settings);
   // Reads the data file again when its modification time has changed: 1
   // when it was read again, else 0. An object not read from a file, or whose
   // file has gone (ModTime -1 is then stored), gives 0 without touching the

@@ -187,14 +187,46 @@ TEST(Dispatch, VarianIsNeverDetectedNorRead) {
   expectReport(ui, {140, 118, "Error reading VNMR spectrum!", "Premature end of data file encoutered!"});
 }
 
-TEST(Dispatch, NothingIsSavedYet) {
+TEST(Dispatch, KindsWithoutAWriterSaveNothing) {
   qtest::TempDir dir;
   SPECINFO info;
   float re[4] = {};
-  for (unsigned kind : {1u, 2u, 3u, 4u, 5u}) {
+  for (unsigned kind : {0u, 6u, 0xFFFFFFFFu}) {
     std::string out = dir.file("out" + std::to_string(kind));
     EXPECT_EQ(NMRSaveSpectrum(out.c_str(), kind, &info, re, nullptr), 0);
     EXPECT_FALSE(qtest::fileExists(out));
+  }
+}
+
+// Each output kind reaches the writer of its format: what is written is
+// recognised as that format.
+TEST(Dispatch, EveryKindReachesItsWriter) {
+  qtest::TempDir dir;
+  SPECINFO info;
+  info.SetDimension(1);
+  info.SetDataFormat(DF_SPECTRUM);
+  info.SetSI(4, 1);
+  info.SetTD(4, 1);
+  info.SetSF(100, 1);
+  info.SetF1F2(100, -100, 1);
+  info.SetAQMode(193, 1);
+  float re[4] = {1, 2, 3, 4}, im[4] = {4, 3, 2, 1};
+  const struct {
+    unsigned kind;
+    const char* name;   // the output path
+    const char* data;   // the data file written
+    int format;
+  } cases[] = {
+      {OF_WINNMR, "w.1r", "w.1r", FF_UNIXWINNMR},  {OF_TOPSPIN, "001001", "1/pdata/1/1r", FF_XWINNMR},
+      {OF_QUINTAR, "q.dat", "q.dat", FF_QUINTAR}, {OF_ASCII, "a.xy", "a.xy", FF_ASCIIWINNMR},
+      {OF_JCAMP, "j.dx", "j.dx", FF_JCAMP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::UiCapture ui;
+    ASSERT_EQ(NMRSaveSpectrum(dir.file(c.name).c_str(), c.kind, &info, re, im), 1);
+    EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_EQ(NMRCheckFormat(dir.file(c.data).c_str()), c.format);
   }
 }
 

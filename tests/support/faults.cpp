@@ -171,6 +171,14 @@ BOOL deleteFault(const char* p) {
   return gSaved.deleteFile(p);
 }
 
+BOOL directoryFault(const char* p) {
+  if (failNow(kFaultDirectory, "directory", p ? p : "")) {
+    gSaved.setLastError(plat::kErrAccessDenied);
+    return FALSE;
+  }
+  return gSaved.createDirectory(p);
+}
+
 }  // namespace
 
 FaultPlan::FaultPlan(unsigned kinds, int failAt) : saved_(plat::ops()) {
@@ -196,6 +204,7 @@ FaultPlan::FaultPlan(unsigned kinds, int failAt) : saved_(plat::ops()) {
   o.findFirst = findFault;
   o.renameFile = renameFault;
   o.deleteFile = deleteFault;
+  o.createDirectory = directoryFault;
   o.closeFile = closeRecorded;
 }
 

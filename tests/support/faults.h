@@ -22,19 +22,20 @@ enum FaultKind : unsigned {
   kFaultMemory = 1u << 6,
   kFaultProfile = 1u << 7,
   kFaultFind = 1u << 8,
-  kFaultFiles = kFaultOpen | kFaultRead | kFaultWrite | kFaultSeek | kFaultSize,
-  kFaultAll = 0x1FFu,
-  // Renaming and deleting files, chosen on their own (kFaultAll leaves them
-  // out): a rename or delete fails with 5 (access denied).
   kFaultRename = 1u << 9,
   kFaultDelete = 1u << 10,
+  kFaultDirectory = 1u << 11,
+  kFaultFiles = kFaultOpen | kFaultRead | kFaultWrite | kFaultSeek | kFaultSize,
+  kFaultAll = 0x1FFu,
+  // The operations on names that writers use besides kFaultAll.
+  kFaultNames = kFaultRename | kFaultDelete | kFaultDirectory,
 };
 
 // One operation of the chosen kinds, as the plan saw it.
 struct Operation {
   // "open", "read", "write", "seek", "size", "heap", "memory",
-  // "profile read", "profile write", "find", "rename" (of its source) or
-  // "delete".
+  // "profile read", "profile write", "find", "rename" (its file is the
+  // one renamed), "delete" or "directory" (the one created).
   std::string kind;
   // The file operated on, by its full path and its name without the folder:
   // for a find its pattern, for a profile operation the settings file, for
@@ -66,9 +67,9 @@ auto rowFor(const Table& table, const Operation& op) -> decltype(&*std::begin(ta
 
 // While it lives, call number `failAt` (1-based) among the operations of
 // `kinds` fails; failAt 0 only counts. Errors: open 5 (access denied), read
-// 30 (read fault), write 112 (disk full), seek 87, size 6, memory 8; a
-// failing profile read yields its fallback text, a failing profile write
-// FALSE with 5.
+// 30 (read fault), write 112 (disk full), seek 87, size 6, memory 8,
+// rename, delete and directory creation 5; a failing profile read yields
+// its fallback text, a failing profile write FALSE with 5.
 class FaultPlan {
  public:
   FaultPlan(unsigned kinds, int failAt);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "support/faults.h"
