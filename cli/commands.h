@@ -13,5 +13,7 @@ void addDataCommands(CLI::App& app, int& status);
 void addDecorateCommands(CLI::App& app, int& status);
 // Registers `quintar plot`.
 void addPlotCommand(CLI::App& app, int& status);
+// Registers `quintar convert`.
+void addConvertCommand(CLI::App& app, int& status);
 
 }  // namespace cli

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   cli::addDataCommands(app, status);
   cli::addDecorateCommands(app, status);
   cli::addPlotCommand(app, status);
+  cli::addConvertCommand(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "datafiles/convera.h"
 #include "oracle.h"
+#include "spectrum/spectrum.h"
+#include "support/capture.h"
 #include "support/files.h"
 #include "text.h"
 
@@ -301,6 +305,187 @@ TEST_F(QuintarCommand, RealTopSpinFolders) {
   EXPECT_EQ(1, run({"info", menthol, root + "/bruker", aspirin}));
   EXPECT_NE(std::string::npos, err_.find("quintar: " + root + "/bruker: a folder without"));
   EXPECT_EQ(2u, count(out_, "format: 6 XWinNMR/TopSpin\n"));
+}
+
+// ---- convert ----------------------------------------------------------------------------
+
+// The values of `path` as the spectrum object loads them; empty when it
+// does not load.
+struct Loaded {
+  bool ok = false;
+  bool fid = false;
+  int dimensions = 0;
+  std::vector<float> re, im;
+  float sf = 0, f1 = 0, f2 = 0;
+};
+
+Loaded loadSpectrum(const std::string& path) {
+  Loaded l;
+  qtest::UiCapture ui;
+  ui.values.assign(4, "400");  // the frequency prompt of files that lack it
+  Spectrum s;
+  if (!s.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS)) return l;
+  l.ok = true;
+  l.fid = s.GetSpecFlag(SPF_FID) != 0;
+  l.dimensions = s.GetDimension();
+  for (long i = 0; i < s.GetSI(); ++i) l.re.push_back(s.GetRealInt(i));
+  if (s.GetSpecFlag(SPF_COMPLEX))
+    for (long i = 0; i < s.GetSI(); ++i) l.im.push_back(s.GetImagInt(i));
+  l.sf = s.GetSF();
+  l.f1 = s.GetF1();
+  l.f2 = s.GetF2();
+  return l;
+}
+
+double largestOf(const Loaded& l) {
+  double largest = 0;
+  for (float v : l.re) largest = std::fmax(largest, std::fabs(v));
+  for (float v : l.im) largest = std::fmax(largest, std::fabs(v));
+  return largest;
+}
+
+// Equal within the precision of the kind that stored them: floats and the
+// ASCII export exactly, integers (TopSpin, one scale for both parts) and
+// scaled integers (JCAMP-DX) to 2^-24 of the data's largest magnitude.
+::testing::AssertionResult sameValues(const std::vector<float>& a, const std::vector<float>& b,
+                                      double largest) {
+  if (a.size() != b.size())
+    return ::testing::AssertionFailure() << a.size() << " points against " << b.size();
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(static_cast<double>(a[i]) - b[i]) > largest * 6e-8)
+      return ::testing::AssertionFailure() << "point " << i << ": " << a[i] << " against " << b[i];
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(QuintarCommand, ConvertNamesEveryFileItWrote) {
+  const std::string folder = dir_.path();
+  struct Case {
+    std::vector<std::string> arguments;  // after "convert a.dat"
+    std::vector<std::string> written;    // below the folder, in name order
+  } cases[] = {
+      {{"-o", folder + "/w.1r"}, {"w.1i", "w.1r", "w.aqs", "w.dis", "w.fqs"}},
+      {{"-o", folder + "/002003", "--to", "topspin"},
+       {"2/acqu", "2/acqus", "2/pdata/3/1i", "2/pdata/3/1r", "2/pdata/3/outd", "2/pdata/3/proc",
+        "2/pdata/3/procs"}},
+      {{"-o", folder + "/q.dat"}, {"q.dat"}},
+      {{"-o", folder + "/j.dx"}, {"j.dx"}},
+      {{"-o", folder + "/j2.JDX"}, {"j2.JDX"}},
+      {{"-o", folder + "/x.xy"}, {"x.xy"}},
+      {{"-o", folder + "/x.txt", "--to", "ASCII"}, {"x.txt"}},
+  };
+  const Loaded source = loadSpectrum(a_);
+  ASSERT_TRUE(source.ok);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    std::vector<std::string> arguments{"convert", a_};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ASSERT_EQ(0, run(arguments)) << err_;
+    std::string expected;
+    for (const std::string& w : c.written) expected += folder + "/" + w + "\n";
+    EXPECT_EQ(expected, out_);
+    EXPECT_EQ("", err_);
+    const std::string data = folder + "/" + (c.written.size() == 1 ? c.written[0] : c.written[1]);
+    const Loaded back = loadSpectrum(data == folder + "/2/acqus" ? folder + "/2/pdata/3/1r" : data);
+    ASSERT_TRUE(back.ok) << data;
+    EXPECT_TRUE(sameValues(source.re, back.re, largestOf(source)));
+  }
+  // Written again: the same files, named again.
+  ASSERT_EQ(0, run({"convert", a_, "-o", folder + "/q.dat"}));
+  EXPECT_EQ(folder + "/q.dat\n", out_);
+}
+
+TEST_F(QuintarCommand, ConvertRefusals) {
+  const std::string folder = dir_.path();
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;  // the start of the error output
+  } cases[] = {
+      {"a name of no kind", {"convert", a_, "-o", folder + "/out.bin"}, "quintar: "},
+      {"a TopSpin name without --to", {"convert", a_, "-o", folder + "/001001"}, "quintar: "},
+      {"an unknown kind", {"convert", a_, "-o", folder + "/q.dat", "--to", "csv"}, "quintar: --to csv"},
+      {"a missing input", {"convert", folder + "/none.dat", "-o", folder + "/q.dat"}, ""},
+      {"a missing output folder", {"convert", a_, "-o", folder + "/none/q.dat"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(1, run(c.arguments));
+    EXPECT_EQ(0u, err_.find(c.message)) << err_;
+    EXPECT_EQ("", out_);
+  }
+  EXPECT_FALSE(qtest::fileExists(folder + "/q.dat"));
+  EXPECT_FALSE(qtest::fileExists(folder + "/out.bin"));
+}
+
+// Every data set of the real data that loads, written in every kind by the
+// tool and read back: the same values. Only a JCAMP-DX FID and 2D data in
+// the one-dimensional exports are refused, each with its message.
+TEST_F(QuintarCommand, EveryReadableDataSetConvertsToEveryKind) {
+  std::string root;
+  QTEST_REQUIRE_TESTDATA(root);
+  const struct {
+    const char* kind;
+    const char* name;  // the output name in a folder of its own
+    const char* data;  // the data file that is read back; {} the name itself
+  } kinds[] = {{"winnmr", "out.1r", nullptr},
+               {"topspin", "001001", "1/pdata/1/1r"},
+               {"quintar", "out.dat", nullptr},
+               {"jcamp", "out.dx", nullptr},
+               {"ascii", "out.xy", nullptr}};
+  int converted = 0, refused = 0, n = 0;
+  for (const std::string& input : qtest::filesUnder(root)) {
+    {
+      qtest::UiCapture quiet;
+      if (NMRCheckFormat(input.c_str()) <= 0) continue;
+    }
+    const Loaded source = loadSpectrum(input);
+    if (!source.ok) continue;
+    SCOPED_TRACE(input);
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(k.kind);
+      const std::string folder = dir_.file("c" + std::to_string(++n));
+      mkdir(folder.c_str(), 0755);
+      const int status = run({"convert", input, "-o", folder + "/" + k.name, "--to", k.kind, "--sf", "400"});
+      const bool oneD = std::string(k.kind) == "jcamp" || std::string(k.kind) == "ascii";
+      if ((std::string(k.kind) == "jcamp" && source.fid) || (oneD && source.dimensions > 1)) {
+        EXPECT_EQ(1, status);
+        EXPECT_NE(std::string::npos, err_.find("be written")) << err_;
+        ++refused;
+        continue;
+      }
+      ASSERT_EQ(0, status) << err_;
+      std::string data = folder + "/" + k.name;
+      if (k.data) data = folder + "/" + k.data;
+      if (source.fid && std::string(k.kind) == "winnmr") data = folder + "/out.fid";
+      if (source.fid && std::string(k.kind) == "topspin") data = folder + "/1/fid";
+      const Loaded back = loadSpectrum(data);
+      ASSERT_TRUE(back.ok) << data;
+      // A Quintar file holds the real values of a spectrum: an FID's
+      // imaginary part and its kind do not come back. A JCAMP-DX file holds
+      // the real part of a spectrum.
+      const bool quintar = std::string(k.kind) == "quintar";
+      const bool realOnly = quintar || std::string(k.kind) == "jcamp";
+      if (!quintar) {
+        EXPECT_EQ(source.fid, back.fid);
+      }
+      EXPECT_FLOAT_EQ(source.sf, back.sf);
+      const double largest = largestOf(source);
+      if (source.dimensions > 1) {
+        // The first row, dimension 1 alone, as every writer stores it.
+        ASSERT_LE(back.re.size(), source.re.size());
+        const std::vector<float> row(source.re.begin(), source.re.begin() + static_cast<long>(back.re.size()));
+        EXPECT_TRUE(sameValues(row, back.re, largest));
+      } else {
+        EXPECT_TRUE(sameValues(source.re, back.re, largest));
+        if (!source.im.empty() && !realOnly) {
+          EXPECT_TRUE(sameValues(source.im, back.im, largest));
+        }
+      }
+      ++converted;
+    }
+  }
+  EXPECT_GE(converted, 100);
+  EXPECT_GE(refused, 10);
 }
 
 }  // namespace
