@@ -12,6 +12,7 @@
 
 #include "datafiles/convera.h"
 #include "datafiles/specinfo.h"
+#include "support/document.h"
 #include "support/faults.h"
 #include "support/files.h"
 #include "winutil/platform/platform.h"
@@ -19,29 +20,7 @@
 
 namespace {
 
-// A document file, open for reading and writing.
-class Document {
- public:
-  explicit Document(const std::string& bytes = "") : path_(dir_.file("doc.xml")) {
-    qtest::writeBytes(path_, bytes);
-    file_.reset(plat::ops().openFile(path_.c_str(), plat::Access::ReadWrite,
-                                     plat::Share::ReadWrite, plat::Disposition::OpenExisting));
-  }
-  HANDLE get() const { return file_.get(); }
-  std::string bytes() const { return qtest::readBytes(path_); }
-  // The range of the first "spectrum" element.
-  XmlTagRange spectrum() const {
-    XmlTagRange r{};
-    std::strcpy(r.tag, "spectrum");
-    EXPECT_EQ(XMLGetOpenCloseTag(file_.get(), 0, 0, &r), 1);
-    return r;
-  }
-
- private:
-  qtest::TempDir dir_;
-  std::string path_;
-  plat::File file_;
-};
+using qtest::Document;
 
 // A record of one dimension as a spectrum object would hold it.
 void fill(SPECINFO& info, long si, unsigned dataFormat) {
@@ -126,7 +105,7 @@ TEST(XmlSpectrum, ReadBack) {
     SPECINFO info;
     fill(info, 5, c.written);
     Document doc(saved(info, values));
-    XmlTagRange r = doc.spectrum();
+    XmlTagRange r = doc.element("spectrum");
     SPECINFO back;
     ASSERT_EQ(XMLGetSpectrumParameters(doc.get(), nullptr, &back, r.start, r.end), 0) << c.name;
     EXPECT_EQ(back.GetDataFormat(), c.read) << c.name;
@@ -152,7 +131,7 @@ TEST(XmlSpectrum, ElementsInAnyOrderAndOptionalOnes) {
   Document doc(wrap(element("fid", "1") + element("f2", "-50") + element("si", "2") +
                     element("dim", "1") + element("f1", "50") + "  <real>\r\n" + point(0, "4") +
                     point(1, "5") + "  </real>\r\n"));
-  XmlTagRange r = doc.spectrum();
+  XmlTagRange r = doc.element("spectrum");
   SPECINFO info;
   info.SetMin(-3.0f);
   info.SetFileName("kept");
@@ -199,7 +178,7 @@ TEST(XmlSpectrum, DamagedParameters) {
   };
   for (const Case& c : cases) {
     Document doc(wrap(c.content));
-    XmlTagRange r = doc.spectrum();
+    XmlTagRange r = doc.element("spectrum");
     SPECINFO info;
     info.SetDimension(1);
     info.SetSI(7, 1);
@@ -221,12 +200,12 @@ TEST(XmlSpectrum, PointCountBoundedByTheElementsBytes) {
     // The range's bytes do not depend on the digits of si when they are
     // padded to the same width.
     Document probe(wrap(head + element("si", "00000")));
-    XmlTagRange pr = probe.spectrum();
+    XmlTagRange pr = probe.element("spectrum");
     long most = (pr.end - pr.start) / 15;
     char si[24];
     std::snprintf(si, sizeof si, "%05ld", most + extra);
     Document doc(wrap(head + element("si", si)));
-    XmlTagRange r = doc.spectrum();
+    XmlTagRange r = doc.element("spectrum");
     SPECINFO info;
     EXPECT_EQ(XMLGetSpectrumParameters(doc.get(), nullptr, &info, r.start, r.end),
               extra ? 115 : 0)
@@ -269,7 +248,7 @@ TEST(XmlSpectrum, DamagedPoints) {
   };
   for (const Case& c : cases) {
     Document doc(wrap(c.content));
-    XmlTagRange r = doc.spectrum();
+    XmlTagRange r = doc.element("spectrum");
     SPECINFO info;
     info.SetDimension(1);
     info.SetSI(c.si, 1);
@@ -289,7 +268,7 @@ TEST(XmlSpectrum, UnusableBuffersAndRecords) {
   EXPECT_EQ(doc.bytes(), "") << "nothing is written";
 
   Document full(saved(info, {1, 2, 3}));
-  XmlTagRange r = full.spectrum();
+  XmlTagRange r = full.element("spectrum");
   EXPECT_EQ(XMLReadSpectrum(full.get(), &info, r.start, r.end, nullptr, nullptr), 132);
   EXPECT_EQ(XMLGetSpectrumParameters(full.get(), nullptr, nullptr, r.start, r.end), 256);
 }
@@ -301,7 +280,7 @@ TEST(XmlSpectrum, FileNameTooLongForItsLineIsLeftOut) {
   info.SetFileName(longName.c_str());
   Document doc(saved(info, {1.0f}));
   EXPECT_EQ(doc.bytes().find("filename"), std::string::npos);
-  XmlTagRange r = doc.spectrum();
+  XmlTagRange r = doc.element("spectrum");
   SPECINFO back;
   back.SetFileName("before");
   ASSERT_EQ(XMLGetSpectrumParameters(doc.get(), nullptr, &back, r.start, r.end), 0);
@@ -336,7 +315,7 @@ TEST(XmlSpectrum, FailedReadIsNoMissingElement) {
   SPECINFO info;
   fill(info, 3, DF_FID | DF_COMPLEX);
   Document doc(saved(info, {1, 2, 3}));
-  XmlTagRange r = doc.spectrum();
+  XmlTagRange r = doc.element("spectrum");
   for (int n = 1;; ++n) {
     SPECINFO back;
     std::vector<float> real(3, -1.0f);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "support/document.h"
 #include "support/faults.h"
 #include "support/files.h"
 #include "winutil/platform/platform.h"
@@ -21,28 +22,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// A document file in a temporary folder, written by the test or by the
-// writers, and opened for reading and writing.
-class Document {
- public:
-  explicit Document(const std::string& bytes = "") : path_(dir_.file("doc.xml")) {
-    qtest::writeBytes(path_, bytes);
-    file_.reset(plat::ops().openFile(path_.c_str(), plat::Access::ReadWrite,
-                                     plat::Share::ReadWrite, plat::Disposition::OpenExisting));
-  }
-  HANDLE get() const { return file_.get(); }
-  std::string bytes() const { return qtest::readBytes(path_); }
-  std::int64_t position() const {
-    std::int64_t p = -1;
-    plat::ops().seekFile(file_.get(), 0, plat::Seek::Current, &p);
-    return p;
-  }
-
- private:
-  qtest::TempDir dir_;
-  std::string path_;
-  plat::File file_;
-};
+using qtest::Document;
 
 // ---- writers ----------------------------------------------------------------------
 
