@@ -196,20 +196,26 @@ void PaddSpaces(char* out, unsigned count) {
   out[count] = 0;
 }
 
-int XMLWriteOpenTag(HANDLE file, const char* tag, unsigned indent) {
+namespace {
+
+// An opening or closing tag's line: indent + tag may take 254 characters.
+int writeTagLine(HANDLE file, const char* format, const char* tag, unsigned indent) {
   if (!readableText(tag)) return kBadPointer;
   if (indent > kMaxTagAndIndent || std::strlen(tag) > kMaxTagAndIndent - indent) return kTooLong;
   char blanks[kLine], line[kLine];
   PaddSpaces(blanks, indent);
-  return writeLine(file, line, formatLine(line, "%s<%s>\r\n", blanks, tag));
+  std::size_t n = formatLine(line, format, blanks, tag);
+  return n ? writeLine(file, line, n) : kTooLong;
+}
+
+}  // namespace
+
+int XMLWriteOpenTag(HANDLE file, const char* tag, unsigned indent) {
+  return writeTagLine(file, "%s<%s>\r\n", tag, indent);
 }
 
 int XMLWriteCloseTag(HANDLE file, const char* tag, unsigned indent) {
-  if (!readableText(tag)) return kBadPointer;
-  if (indent > kMaxTagAndIndent || std::strlen(tag) > kMaxTagAndIndent - indent) return kTooLong;
-  char blanks[kLine], line[kLine];
-  PaddSpaces(blanks, indent);
-  return writeLine(file, line, formatLine(line, "%s</%s>\r\n", blanks, tag));
+  return writeTagLine(file, "%s</%s>\r\n", tag, indent);
 }
 
 int XMLWriteString(HANDLE file, const char* value, const char* tag, unsigned indent) {
