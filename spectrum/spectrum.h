@@ -179,17 +179,20 @@ class VIEWTRACE_API Spectrum {
   // parent of Convera's value prompts; `mode`: see SPR_ALLKINDS.
   int RetrieveNMRSpectrum(HWND owner, const char* path, void* xmlFile, XmlTagRange* range,
                           unsigned mode);
+  // Reads the data file again when its modification time has changed: 1
+  // when it was read again, else 0. An object not read from a file, or whose
+  // file has gone (ModTime -1 is then stored), gives 0 without touching the
+  // disk again.
+  int Update(HWND owner);
+
+  // ---- XML exchange -------------------------------------------------------------
+
   // Writes the object into the open XML document `xmlFile` at its position:
   // the parameter elements and the real points of a spectrum element's
   // content, at `indent` blanks (Convera's XMLSaveSpectrum). Stale extremes
   // are refreshed first. A failed write is shown as "Error writing
   // spectrum!" / "Could not copy file!". Returns 0.
   int XMLWriteSpectrum(void* xmlFile, unsigned indent);
-  // Reads the data file again when its modification time has changed: 1
-  // when it was read again, else 0. An object not read from a file, or whose
-  // file has gone (ModTime -1 is then stored), gives 0 without touching the
-  // disk again.
-  int Update(HWND owner);
 
  private:
   friend struct SpectrumProbe;  // tests look at the record and the blocks
