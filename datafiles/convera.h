@@ -1,6 +1,7 @@
 // Convera: NMR data files. Format detection, the parameter and intensity
 // readers of every supported format, the parameter-file scanners they share,
-// and the names of data files and their companions.
+// spectra inside XML documents, and the names of data files and their
+// companions.
 //
 // Reading a data set: NMRCheckFormat, SPECINFO::SetFormat with its result,
 // NMRGetParameters, allocation of the buffers from SI (and DF_FID /
@@ -124,6 +125,36 @@ CONVERA_API int ReadUXNMRDouble(const char* buf, long length, int id, double* ou
 CONVERA_API int ReadWinNMRLong(const char* buf, long length, int id, long* out);
 CONVERA_API int ReadWinNMRFloat(const char* buf, long length, int id, float* out);
 CONVERA_API int ReadWinNMRDouble(const char* buf, long length, int id, double* out);
+
+// ---- spectra in XML documents -----------------------------------------------------
+
+// The content of a spectrum element of an XML document, inside the byte range
+// [start, limit) of that element (XmlTagRange's start and end). None of the
+// three shows a message; the caller reports.
+//
+// Reads the parameters into `info`: "dim" (1 or 2) and "fid" are required,
+// "complex", "si", "td", "sf", "f1", "f2", "ymin", "ymax" and "filename"
+// are applied when present. DataFormat: DF_1D or DF_2D, DF_FID or
+// DF_SPECTRUM, and for "complex" DF_COMPLEX (a spectrum also DF_1R | DF_1I).
+// 0 done; 313 no "dim", 314 a "dim" other than 1 or 2, 315 no "fid", 115 an
+// SI that the range cannot hold, 256 an unusable record, or the system's
+// error (4096 + error, 258) when the document cannot be read. `owner` is not
+// used.
+CONVERA_API int XMLGetSpectrumParameters(HANDLE file, HWND owner, SPECINFO* info, long start,
+                                         long limit);
+// Reads the SI(1) "point" values of the "real" element into `real`: 0 when
+// all were read; 118 when "real" or a point is missing or no number (what was
+// read stays in `real`, the rest as the caller left it); 132 when `real`
+// cannot take SI(1) floats; the system's error when the document cannot be
+// read. `imag` is not used: the documents hold no imaginary part.
+CONVERA_API int XMLReadSpectrum(HANDLE file, SPECINFO* info, long start, long limit, float* real,
+                                float* imag);
+// Appends the parameter elements and the SI(1) points of `real` at `indent`
+// blanks (the points one deeper): 1 done, 0 when an element could not be
+// written or `real` cannot be read (then nothing is written). A file name too
+// long for its line is left out. `imag` is not used.
+CONVERA_API int XMLSaveSpectrum(HANDLE file, unsigned indent, SPECINFO* info, float* real,
+                                float* imag);
 
 // ---- file names --------------------------------------------------------------
 

@@ -1,5 +1,6 @@
-// Loading a spectrum object through Convera, and reloading it when its data
-// file has changed.
+// Loading a spectrum object through Convera, from a data file or from the
+// spectrum element of an XML document, and reloading it when its data file
+// has changed.
 //
 // Order of work: classify the file, read its parameters into a temporary
 // record, size the arrays from them, read the intensities, take over the
@@ -12,8 +13,20 @@
 //   pointer!"), a path without a terminator within 260 characters the reason
 //   256 ("Call with invalid argument!"): such a path cannot name a file that
 //   the record could keep.
-// - An XML source is refused with the reason 256: reading a spectrum element
-//   comes with the XML exchange.
+// - An XML source (no path, a document handle and an element range) is read
+//   by Convera's XML functions, and their results are examined rather than
+//   ignored, so that a damaged element is never reported as a loaded
+//   spectrum: a document that cannot be read gives the system's error (4096
+//   + error, reason from Winkit's table); a "dim" that is missing or other
+//   than 1 or 2 gives 58, as the dimension count it leaves would; any other
+//   refusal of the parameters ("fid" missing, more points than the element
+//   can hold) gives 16; a "real" element or a point that is missing gives
+//   17. A range that cannot be read gives 257.
+// - The extremes of an XML source are those the document stores, and
+//   SPF_STALE is cleared so that they are used; an extreme that the
+//   document does not give (or gives as no number) sets SPF_STALE instead,
+//   so that both are computed from the data. A stale flag left from earlier
+//   data would otherwise replace the stored extremes at the next use.
 // - Parameters that give no points at all (an empty data file, a dimension of
 //   size 0) fail with 17 ("Error reading data!") instead of being read into
 //   no arrays and reported as a loaded spectrum.
@@ -26,7 +39,9 @@
 //   time, which is negative for about half of all files; those must still be
 //   reloaded when they change.
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "datafiles/convera.h"
 #include "spectrum/spectrum.h"
@@ -89,14 +104,38 @@ Failure readParameters(HWND owner, const char* path, SPECINFO* temp) {
   return {};
 }
 
+// The failure of a status of Convera's XML functions: the system's error as
+// it is, `otherwise` (a reason of this library's table) for a refusal.
+Failure xmlFailure(int status, int otherwise) {
+  constexpr int kXmlNoDimension = 313;
+  constexpr int kXmlBadDimension = 314;
+  if (status == 0) return {};
+  if (status >= kTextSystemErrorBase || status == kTextNoMemory) return winkit(status);
+  if (status == kXmlNoDimension || status == kXmlBadDimension)
+    return own(kTextCannotDealWithDimension);
+  return own(otherwise);
+}
+
+// The parameters of the spectrum element `range` of the document `file`.
+// Extremes that the document does not give are left NaN.
+Failure readXmlParameters(HWND owner, HANDLE file, const XmlTagRange* range, SPECINFO* temp) {
+  if (!plat::isReadable(range, sizeof *range)) return winkit(kTextInvalidPointer);
+  temp->SetFormat(FF_XML);
+  temp->SetMin(std::numeric_limits<float>::quiet_NaN());
+  temp->SetMax(std::numeric_limits<float>::quiet_NaN());
+  return xmlFailure(XMLGetSpectrumParameters(file, owner, temp, range->start, range->end),
+                    kTextNoParameter);
+}
+
 }  // namespace
 
 int Spectrum::RetrieveNMRSpectrum(HWND owner, const char* path, void* xmlFile, XmlTagRange* range,
                                   unsigned /*mode*/) {
   SPECINFO temp;
   Failure failed;
-  if (!path && xmlFile && range) {
-    failed = winkit(kTextInvalidArgument);
+  const bool xml = !path && xmlFile && range;
+  if (xml) {
+    failed = readXmlParameters(owner, xmlFile, range, &temp);
   } else {
     if (!path) return 0;
     if (plat::isReadable(path, 1) && path[0] == 0) return 0;
@@ -122,8 +161,12 @@ int Spectrum::RetrieveNMRSpectrum(HWND owner, const char* path, void* xmlFile, X
     if (!failed && !sized) failed = winkit(kTextNoMemory);
   }
   if (!failed && (count <= 0 || !re || (complex && !im))) failed = own(kTextErrorReadingData);
-  if (!failed && !NMRReadSpectrum(path, &temp, re, complex ? im : nullptr))
+  if (!failed && xml) {
+    failed = xmlFailure(XMLReadSpectrum(xmlFile, &temp, range->start, range->end, re, im),
+                        kTextErrorReadingData);
+  } else if (!failed && !NMRReadSpectrum(path, &temp, re, complex ? im : nullptr)) {
     failed = own(kTextErrorReadingData);
+  }
 
   if (failed) {
     flags &= ~SPF_PRESENT;
@@ -170,6 +213,15 @@ int Spectrum::RetrieveNMRSpectrum(HWND owner, const char* path, void* xmlFile, X
     }
   }
   flags |= SPF_PRESENT | SPF_STALE;
+  if (xml) {
+    // The document stores the extremes of its data.
+    float low = temp.GetMin(), high = temp.GetMax();
+    if (!std::isnan(low) && !std::isnan(high)) {
+      info.SetMin(low);
+      info.SetMax(high);
+      flags &= ~SPF_STALE;
+    }
+  }
   return 1;
 }
 

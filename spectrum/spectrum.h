@@ -165,18 +165,20 @@ class VIEWTRACE_API Spectrum {
 
   // Loads a data set through Convera: the file `path` (xmlFile and range
   // null), or the spectrum element `range` of the open XML document
-  // `xmlFile` (path null). 1 on success with SPF_PRESENT and SPF_STALE set
-  // and the stored intensity scale factor applied. An empty or null path
-  // returns 0 without a message. A failure clears SPF_PRESENT and is shown
-  // once under "Cannot open the specified NMR data file!" with the reason:
-  // 4096 + system error (the file does not open), 15 (no format
-  // recognises it), 16 (its parameters cannot be read), 58 (neither 1 nor 2
-  // dimensions), 258 (no memory for the arrays), 17 (the intensities cannot
-  // be read, or the parameters give no points), 256 (a path of 260
-  // characters or more; an XML source, which this version does not read),
-  // 257 (a path that cannot be read). Convera shows its own message before
-  // 16 and 17. `owner` is the parent of Convera's value prompts; `mode`: see
-  // SPR_ALLKINDS.
+  // `xmlFile` (path null). 1 on success with SPF_PRESENT set and the stored
+  // intensity scale factor applied; SPF_STALE is set for a file, and for an
+  // XML element the extremes stored in the document are taken (SPF_STALE
+  // clear; set when the document lacks them). An empty or null path returns
+  // 0 without a message. A failure clears SPF_PRESENT and is shown once
+  // under "Cannot open the specified NMR data file!" with the reason:
+  // 4096 + system error (the file does not open, the document cannot be
+  // read), 15 (no format recognises it), 16 (its parameters cannot be read
+  // or the element's are incomplete), 58 (neither 1 nor 2 dimensions), 258
+  // (no memory for the arrays), 17 (the intensities cannot be read, the
+  // element lacks points, or the parameters give no points), 256 (a path of
+  // 260 characters or more), 257 (a path or range that cannot be read).
+  // Convera shows its own message before 16 and 17 of a file. `owner` is the
+  // parent of Convera's value prompts; `mode`: see SPR_ALLKINDS.
   int RetrieveNMRSpectrum(HWND owner, const char* path, void* xmlFile, XmlTagRange* range,
                           unsigned mode);
   // Lets the user choose a data file in Convera's Open Spectrum dialog and
@@ -201,6 +203,15 @@ class VIEWTRACE_API Spectrum {
   // file has gone (ModTime -1 is then stored), gives 0 without touching the
   // disk again.
   int Update(HWND owner);
+
+  // ---- XML exchange -------------------------------------------------------------
+
+  // Writes the object into the open XML document `xmlFile` at its position:
+  // the parameter elements and the real points of a spectrum element's
+  // content, at `indent` blanks (Convera's XMLSaveSpectrum). Stale extremes
+  // are refreshed first. A failed write is shown as "Error writing
+  // spectrum!" / "Could not copy file!". Returns 0.
+  int XMLWriteSpectrum(void* xmlFile, unsigned indent);
 
  private:
   friend struct SpectrumProbe;  // tests look at the record and the blocks

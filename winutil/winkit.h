@@ -1,6 +1,7 @@
 // Winkit: the package's Windows utility library. The error box of all
-// modules, numeric helpers, files and file dialogs, settings files with
-// defaults carried as resources, and checked numeric dialog fields.
+// modules, numeric helpers, files and file dialogs, XML element lines,
+// settings files with defaults carried as resources, and checked numeric
+// dialog fields.
 #pragma once
 
 #include <cstddef>
@@ -111,6 +112,70 @@ WINKIT_API int CVMakeValidDosName(char* path);
 // The same for a buffer of `size` bytes; a form longer than 259 characters
 // never fits.
 WINKIT_API int CVMakeValidDosName(char* path, std::size_t size);
+
+// ---- XML element lines --------------------------------------------------------
+
+// One element of an XML document file, as XMLGetOpenCloseTag finds it: the
+// range [start, end) holds its content and its closing tag, so a caller
+// passes start and end to the parameter readers to search inside it.
+struct XmlTagRange {
+  long reserved;   // neither read nor written by the XML functions
+  long start;      // offset of the first byte after the opening tag
+  long end;        // offset of the first byte after the closing tag
+  char tag[260];   // the element's name, set by the caller
+};
+
+// Writers: append one line at the file's position, indented by `indent`
+// blanks and ended by CR LF. Each returns 0, 47 when the line would not fit
+// its 260-byte buffer (nothing is written), 48 when fewer bytes were written
+// than the line holds, or 257 for a text that cannot be read. Numbers are
+// written "%ld" (Bool as 1 or 0) and "%f" (six decimals).
+WINKIT_API int WriteString(HANDLE file, const char* text);  // `text` as it is
+// Fills `out` with `count` blanks and a NUL.
+WINKIT_API void PaddSpaces(char* out, unsigned count);
+WINKIT_API int XMLWriteOpenTag(HANDLE file, const char* tag, unsigned indent);   // <tag>
+WINKIT_API int XMLWriteCloseTag(HANDLE file, const char* tag, unsigned indent);  // </tag>
+// <tag>value</tag>; the value is not escaped.
+WINKIT_API int XMLWriteString(HANDLE file, const char* value, const char* tag, unsigned indent);
+WINKIT_API int XMLWriteLong(HANDLE file, long value, const char* tag, unsigned indent);
+WINKIT_API int XMLWriteBool(HANDLE file, BOOL value, const char* tag, unsigned indent);
+WINKIT_API int XMLWriteFloat(HANDLE file, float value, const char* tag, unsigned indent);
+// <tag attributes>value</tag>
+WINKIT_API int XMLWriteAttribFloat(HANDLE file, float value, const char* tag,
+                                   const char* attributes, unsigned indent);
+
+// Readers: find an element by its literal opening tag ("<tag>", or "<tag
+// attributes>") in the lines of the file (read 259 bytes at most at a time),
+// compared byte for byte. 1 when found and converted, else 0 with the
+// output unchanged; the last error is then 0 when the element is not there
+// or holds no number, else the error of the file operation that failed.
+//
+// XMLGetOpenCloseTag: from `start` (a negative start continues from the
+// file's position), through the lines that begin before `limit` (no limit
+// when it is 0 or less), the element range->tag; the closing tag may be on a
+// later line. Fills range->start and range->end.
+WINKIT_API int XMLGetOpenCloseTag(HANDLE file, long start, long limit, XmlTagRange* range);
+// The parameter readers search the first line from `start` and further lines
+// while they begin before `limit` (compared unsigned: 0 searches one line).
+// The value follows the opening tag on its line: "%ld" for Long, Int and Bool
+// (stored as 1 or 0), "%f" for Float; String takes the text up to the closing
+// tag on the same line, which must fit `size` bytes with its NUL.
+WINKIT_API int XMLGetParameterLong(HANDLE file, long start, unsigned long limit, long* value,
+                                   const char* tag);
+WINKIT_API int XMLGetParameterInt(HANDLE file, long start, unsigned long limit, int* value,
+                                  const char* tag);
+WINKIT_API int XMLGetParameterBool(HANDLE file, long start, unsigned long limit, BOOL* value,
+                                   const char* tag);
+WINKIT_API int XMLGetParameterFloat(HANDLE file, long start, unsigned long limit, float* value,
+                                    const char* tag);
+WINKIT_API int XMLGetParameterString(HANDLE file, long start, unsigned long limit, char* value,
+                                     std::size_t size, const char* tag);
+// With `seek` FALSE the search continues from the file's position instead of
+// `start`, so that a run of consecutive elements is read without searching
+// from the start each time.
+WINKIT_API int XMLGetParameterAttribFloat(HANDLE file, long start, unsigned long limit,
+                                          float* value, const char* tag, const char* attributes,
+                                          BOOL seek);
 
 // ---- settings files -------------------------------------------------------
 

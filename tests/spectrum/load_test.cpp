@@ -142,21 +142,6 @@ TEST(SpectrumLoad, NothingRequestedLeavesTheObjectAlone) {
   EXPECT_EQ(s.GetRealInt(3), 4.0f);
 }
 
-TEST(SpectrumLoad, XmlSourceIsRefused) {
-  qtest::TempDir dir;
-  Spectrum s;
-  loadSomething(s, dir);
-  qtest::UiCapture ui;
-  int document = 0, range = 0;
-  EXPECT_EQ(s.RetrieveNMRSpectrum(nullptr, nullptr, &document,
-                                  reinterpret_cast<XmlTagRange*>(&range), SPR_ALLKINDS),
-            0);
-  qtest::Box box = ui.only();
-  EXPECT_EQ(box.caption, viewtrace());
-  EXPECT_EQ(box.lines(), retrieveBox(256, "Call with invalid argument!"));
-  EXPECT_EQ(s.GetSpecFlag(SPF_PRESENT), 0);
-}
-
 // ---- failures ------------------------------------------------------------------------------
 
 TEST(SpectrumLoad, EachFailureIsShownOnce) {
