@@ -1,0 +1,58 @@
+// Calcura: the numerical routines of the package. Arrays are 32-bit floats
+// indexed from 0; a complex signal is held as two arrays, real parts and
+// imaginary parts. Results follow the package's convention: 1 done, 0
+// refused or failed.
+#pragma once
+
+#include "calcura_export.h"
+#include "winutil/platform/wintypes.h"
+
+// Calcura's module handle: it selects the library's string table.
+CALCURA_API HINSTANCE CalcuraModule();
+
+// ---- Fourier transform ----------------------------------------------------------
+
+// In-place radix-2 transform of n complex points (n a power of two):
+// X[k] = sum over j of x[j] exp(isign 2 pi i j k / n), not normalised, in
+// single precision with the twiddle factors carried by a recurrence. Always 1;
+// a size that is not a power of two, or below 1, leaves the arrays untouched.
+CALCURA_API int FFT(float* re, float* im, int n, int isign);
+// isign 1: FFT(re, im, n / 2, 1) of the first half; otherwise FFT(re, im, n, -1).
+CALCURA_API int RealFFT(float* re, float* im, int n, int isign);
+
+// ---- convolution, derivative and ordering ----------------------------------------
+
+// Multiplies points start..n-1 of both arrays by the Fourier transform of a
+// mixed Gaussian/Lorentzian line (widths: full width at half height in Hz;
+// dwell in seconds). 0 when an array cannot be written.
+CALCURA_API int TDConvolution(float* re, float* im, int start, int n, float dwell, float gaussWidth,
+                              float lorentzWidth, float lorentzPercent);
+// Convolves the present arrays (*re, *im: locked movable blocks of the
+// platform's global allocator) with the line shape, replacing each by a new
+// block and freeing the old one. 0 when an array cannot be written or memory
+// cannot be had (the box "Error convoluting spectrum!" is shown then).
+CALCURA_API int FDConvolution(float** re, float** im, int n, float gaussWidth, float lorentzWidth,
+                              float lorentzPercent, float increment, float threshold);
+// First (order 1) or second (order 2) difference of n points in place; 0 for
+// an array that cannot be written, n = 0 or another order.
+CALCURA_API int Derivative(float* data, int n, int order);
+// Exchanges the halves of both arrays (h = n / 2 points each); always 1.
+CALCURA_API int Order(float* re, float* im, int n);
+
+// ---- random numbers ----------------------------------------------------------------
+
+// The state of one random-number stream; all zeros is a fresh stream, a
+// negative idum (re)starts it with that seed.
+struct RANDSTATE {
+  long idum;
+  long iy;
+  long iv[32];
+  int iset;
+  float gset;
+};
+
+// A uniform deviate strictly between 0 and 1 (Park and Miller with the
+// Bays-Durham shuffle).
+CALCURA_API float ran1(RANDSTATE* state);
+// A normal deviate of mean 0 and variance 1 (the polar Box-Muller method).
+CALCURA_API float gasdev(RANDSTATE* state);
