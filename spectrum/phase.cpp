@@ -329,12 +329,12 @@ Angles entropySearch(const Trace& full, double pivot, double si) {
   // The best grid points that are not neighbours of a better one.
   std::vector<Angles> starts;
   for (const Candidate& c : all) {
-    bool near = false;
+    bool beside = false;
     for (const Angles& s : starts) {
       double d0 = std::fabs(wrapDegrees(c.a.ph0 - s.ph0));
-      near = near || (d0 <= step0 * 1.5 && std::fabs(c.a.ph1 - s.ph1) <= step1 * 1.5);
+      beside = beside || (d0 <= step0 * 1.5 && std::fabs(c.a.ph1 - s.ph1) <= step1 * 1.5);
     }
-    if (!near) starts.push_back(c.a);
+    if (!beside) starts.push_back(c.a);
     if (starts.size() == 3) break;
   }
 
