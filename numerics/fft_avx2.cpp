@@ -1,0 +1,58 @@
+// The transform's engine on AVX2 vectors of eight floats; compiled with
+// -mavx2 (not -mfma) and called only where the processor has AVX2.
+#include <immintrin.h>
+
+#include "numerics/fft_kernels.h"
+
+namespace calcura {
+namespace {
+
+struct Avx2 {
+  using T = __m256;
+  static constexpr int W = 8;
+  static T load(const float* p) { return _mm256_loadu_ps(p); }
+  static void store(float* p, T v) { _mm256_storeu_ps(p, v); }
+  static T add(T a, T b) { return _mm256_add_ps(a, b); }
+  static T sub(T a, T b) { return _mm256_sub_ps(a, b); }
+  static T mul(T a, T b) { return _mm256_mul_ps(a, b); }
+  static T set1(float x) { return _mm256_set1_ps(x); }
+
+  // Spans 1, 2 and 4 on sixteen points at a time, a = points 0..7, b = 8..15
+  // (lanes listed by point):
+  //   span 1: (0 2 8 10 | 4 6 12 14) with (1 3 9 11 | 5 7 13 15), r = 0;
+  //   span 2: (0 8 1 9 | 4 12 5 13) with (2 10 3 11 | 6 14 7 15), r = (0 0 1 1 | 0 0 1 1);
+  //   span 4: (0 8 1 9 | 2 10 3 11) with (4 12 5 13 | 6 14 7 15), r = (0 0 1 1 | 2 2 3 3);
+  // then (0 1 4 5 | 2 3 6 7) and (8 9 12 13 | 10 11 14 15), whose middle
+  // quarters are exchanged to restore the natural order.
+  static void smallPasses(float* re, float* im, int len, const SmallTwiddles& w) {
+    const T w1r = set1(w.r1), w1i = set1(w.i1);
+    const T w2r = _mm256_setr_ps(w.r2[0], w.r2[0], w.r2[1], w.r2[1], w.r2[0], w.r2[0], w.r2[1], w.r2[1]);
+    const T w2i = _mm256_setr_ps(w.i2[0], w.i2[0], w.i2[1], w.i2[1], w.i2[0], w.i2[0], w.i2[1], w.i2[1]);
+    const T w4r = _mm256_setr_ps(w.r4[0], w.r4[0], w.r4[1], w.r4[1], w.r4[2], w.r4[2], w.r4[3], w.r4[3]);
+    const T w4i = _mm256_setr_ps(w.i4[0], w.i4[0], w.i4[1], w.i4[1], w.i4[2], w.i4[2], w.i4[3], w.i4[3]);
+    for (int p = 0; p < len; p += 16) {
+      const T ar = load(re + p), br = load(re + p + 8), ai = load(im + p), bi = load(im + p + 8);
+      T er = _mm256_shuffle_ps(ar, br, 0x88), orr = _mm256_shuffle_ps(ar, br, 0xDD);
+      T ei = _mm256_shuffle_ps(ai, bi, 0x88), oi = _mm256_shuffle_ps(ai, bi, 0xDD);
+      butterfly<Avx2>(er, ei, orr, oi, w1r, w1i);
+      T pr = _mm256_shuffle_ps(er, orr, 0x88), qr = _mm256_shuffle_ps(er, orr, 0xDD);
+      T pi = _mm256_shuffle_ps(ei, oi, 0x88), qi = _mm256_shuffle_ps(ei, oi, 0xDD);
+      butterfly<Avx2>(pr, pi, qr, qi, w2r, w2i);
+      T xr = _mm256_permute2f128_ps(pr, qr, 0x20), yr = _mm256_permute2f128_ps(pr, qr, 0x31);
+      T xi = _mm256_permute2f128_ps(pi, qi, 0x20), yi = _mm256_permute2f128_ps(pi, qi, 0x31);
+      butterfly<Avx2>(xr, xi, yr, yi, w4r, w4i);
+      store(re + p, natural(_mm256_shuffle_ps(xr, yr, 0x88)));
+      store(re + p + 8, natural(_mm256_shuffle_ps(xr, yr, 0xDD)));
+      store(im + p, natural(_mm256_shuffle_ps(xi, yi, 0x88)));
+      store(im + p + 8, natural(_mm256_shuffle_ps(xi, yi, 0xDD)));
+    }
+  }
+  // Exchanges the middle two pairs of lanes: (0 1 4 5 | 2 3 6 7) -> (0 1 2 3 | 4 5 6 7).
+  static T natural(T v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8)); }
+};
+
+}  // namespace
+
+void transformAvx2(const FftJob& job) { transform<Avx2>(job); }
+
+}  // namespace calcura
