@@ -62,46 +62,51 @@ inline void swapFloats(float& a, float& b) {
 // fields, i = (hi, mid, lo) with hi and lo of kTileBits bits each,
 // rev(i) = (rev lo, rev mid, rev hi): the points with one value of mid form a
 // tile of 2^kTileBits rows (hi) of 2^kTileBits neighbours (lo), and a tile
-// exchanges its points with the tile of rev mid, row for column. Each tile is
-// copied whole into a local buffer, row by row, and written back row by row
-// from the buffer of its partner, so that the rows, far apart in large arrays,
-// are each touched once as a whole instead of point by point.
+// takes its points from the tile of rev mid, row for column:
+// A[hi][lo] = B[rev lo][rev hi]. Rows, far apart in large arrays, are each
+// read and written whole, in vectors; the row and column exchange is done by
+// transposing blocks of W x W in registers (moves only: every bit pattern
+// arrives as it left).
 constexpr int kTileBits = 4;
 constexpr int kTile = 1 << kTileBits;
 
-inline void reverseTiles(float* x, int bits) {
+// dst[h][l] = src[rev l][rev h] on a tile: block by block, the W rows
+// src[rev i] (i in one block of W) are loaded, transposed, and stored as the
+// rows dst[rev c] (c in another block of W), each a run of W neighbours.
+template <class V>
+void reverseTile(const float* src, int srcStride, float* dst, int dstStride, const unsigned char* rev) {
+  typename V::T rows[V::W];
+  for (int i0 = 0; i0 < kTile; i0 += V::W) {
+    for (int c0 = 0; c0 < kTile; c0 += V::W) {
+      for (int i = 0; i < V::W; ++i) rows[i] = V::load(src + rev[i0 + i] * srcStride + c0);
+      V::transpose(rows);
+      for (int c = 0; c < V::W; ++c) V::store(dst + rev[c0 + c] * dstStride + i0, rows[c]);
+    }
+  }
+}
+
+template <class V>
+void reverseTiles(float* x, int bits) {
   const int midBits = bits - 2 * kTileBits;
   const int rowStride = 1 << (midBits + kTileBits);
   unsigned char rev[kTile];
   for (int i = 0; i < kTile; ++i) rev[i] = static_cast<unsigned char>(reversed(i, kTileBits));
-  alignas(64) float tileA[kTile * kTile];
-  alignas(64) float tileB[kTile * kTile];
+  alignas(64) float saved[kTile * kTile];
   for (int mid = 0; mid < (1 << midBits); ++mid) {
     const int rmid = static_cast<int>(reversed(mid, midBits));
     if (rmid < mid) continue;
     float* a = x + (mid << kTileBits);
     float* b = x + (rmid << kTileBits);
+    // A is kept aside, then takes its points from B, and B from the copy.
     for (int hi = 0; hi < kTile; ++hi)
-      for (int lo = 0; lo < kTile; ++lo) tileA[hi * kTile + lo] = a[hi * rowStride + lo];
-    const float* partnerOfA = tileA;
-    if (rmid != mid) {
-      for (int hi = 0; hi < kTile; ++hi)
-        for (int lo = 0; lo < kTile; ++lo) tileB[hi * kTile + lo] = b[hi * rowStride + lo];
-      partnerOfA = tileB;
-      for (int hi = 0; hi < kTile; ++hi)
-        for (int lo = 0; lo < kTile; ++lo) b[hi * rowStride + lo] = tileA[rev[lo] * kTile + rev[hi]];
-    }
-    for (int hi = 0; hi < kTile; ++hi)
-      for (int lo = 0; lo < kTile; ++lo) a[hi * rowStride + lo] = partnerOfA[rev[lo] * kTile + rev[hi]];
+      for (int lo = 0; lo < kTile; lo += V::W) V::store(saved + hi * kTile + lo, V::load(a + hi * rowStride + lo));
+    if (rmid != mid) reverseTile<V>(b, rowStride, a, rowStride, rev);
+    reverseTile<V>(saved, kTile, rmid != mid ? b : a, rowStride, rev);
   }
 }
 
-inline void bitReverse(float* re, float* im, int n, int bits) {
-  if (bits >= 2 * kTileBits) {
-    reverseTiles(re, bits);
-    reverseTiles(im, bits);
-    return;
-  }
+// The small sizes: one exchange after the other, j = rev(i) counted along.
+inline void reverseBySwaps(float* re, float* im, int n) {
   for (int i = 0, j = 0; i < n; ++i) {
     if (i < j) {
       swapFloats(re[i], re[j]);
@@ -114,6 +119,16 @@ inline void bitReverse(float* re, float* im, int n, int bits) {
     }
     j |= bit;
   }
+}
+
+template <class V>
+void bitReverse(float* re, float* im, int n, int bits) {
+  if (bits < 2 * kTileBits) {
+    reverseBySwaps(re, im, n);
+    return;
+  }
+  reverseTiles<V>(re, bits);
+  reverseTiles<V>(im, bits);
 }
 
 // ---- passes ------------------------------------------------------------------
@@ -209,7 +224,7 @@ void transformTabled(const FftJob& job) {
   float* re = job.re;
   float* im = job.im;
   const int n = job.n;
-  bitReverse(re, im, n, job.bits);
+  bitReverse<V>(re, im, n, job.bits);
   SmallTwiddles small;
   small.r1 = job.tables[0][0];
   small.i1 = job.tables[0][1];
@@ -242,7 +257,7 @@ void transformGenerated(const FftJob& job) {
   float* re = job.re;
   float* im = job.im;
   const int n = job.n;
-  bitReverse(re, im, n, job.bits);
+  bitReverse<V>(re, im, n, job.bits);
   SmallTwiddles small;
   float wr = 1.0f, wi = 0.0f;
   small.r1 = wr;
@@ -280,7 +295,7 @@ inline void transformScalar(const FftJob& job) {
   float* re = job.re;
   float* im = job.im;
   const int n = job.n;
-  bitReverse(re, im, n, job.bits);
+  reverseBySwaps(re, im, n);
   for (int k = 0; k < job.bits; ++k) {
     const int m = 1 << k;
     float wr = 1.0f, wi = 0.0f;

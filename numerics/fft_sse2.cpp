@@ -1,6 +1,6 @@
 // The transform's engine on SSE2 vectors of four floats, which every x86-64
 // processor has.
-#include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "numerics/fft_kernels.h"
 
@@ -16,6 +16,7 @@ struct Sse2 {
   static T sub(T a, T b) { return _mm_sub_ps(a, b); }
   static T mul(T a, T b) { return _mm_mul_ps(a, b); }
   static T set1(float x) { return _mm_set1_ps(x); }
+  static void transpose(T* r) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
 
   // Spans 1 and 2 on eight points at a time, a = points 0..3, b = points 4..7.
   // Span 1 pairs the even points (0 2 4 6) with the odd ones (1 3 5 7); then

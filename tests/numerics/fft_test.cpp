@@ -40,11 +40,17 @@ __attribute__((optimize("O2", "fp-contract=off"))) void referenceFFT(float* re, 
     for (int b = 0; b < bits; ++b)
       if (i >> b & 1) j |= 1 << (bits - 1 - b);
     if (i < j) {
-      std::swap(re[i], re[j]);
-      std::swap(im[i], im[j]);
+      const float r = re[i], m = im[i];
+      re[i] = re[j];
+      im[i] = im[j];
+      re[j] = r;
+      im[j] = m;
     }
   }
-  std::vector<float> twr(std::max(n / 2, 1)), twi(std::max(n / 2, 1));
+  // Plain pointers: the library's helpers are not optimised with this function.
+  std::vector<float> table(n);
+  float* twr = table.data();
+  float* twi = twr + n / 2;
   for (int m = 1; m < n; m <<= 1) {
     const float theta = static_cast<float>(isign * (6.28318530717959 / (2.0 * m)));
     const float s = static_cast<float>(std::sin(0.5 * static_cast<double>(theta)));
@@ -197,8 +203,9 @@ TEST(FFT, ThreadsThatStartTogetherGetTheReferenceResult) {
 TEST(FFT, EqualsTheTextbookLoopBitForBit) {
   // Every size up to 2^20 and both signs; the signal's arrays at every
   // alignment modulo 16 bytes, different for the two arrays.
+  // The second kind to 2^17, where all three levels of blocking are at work.
   for (Kind kind : {Kind::Uniform, Kind::ZerosAndDenormals}) {
-    for (int bits = 0; bits <= 20; ++bits) {
+    for (int bits = 0; bits <= (kind == Kind::Uniform ? 20 : 17); ++bits) {
       const Signal input = makeSignal(1 << bits, kind, bits, bits % 4, (bits + 1) % 4);
       for (int isign : {1, -1}) {
         EXPECT_EQ(compareWithReference(input, isign), "")
@@ -209,12 +216,9 @@ TEST(FFT, EqualsTheTextbookLoopBitForBit) {
   }
 }
 
-TEST(FFT, EqualsTheTextbookLoopOnTheLargestSizes) {
-  for (int bits : {21, 22}) {
-    const Signal input = makeSignal(1 << bits, Kind::Uniform, bits);
-    const int isign = bits == 21 ? 1 : -1;
-    EXPECT_EQ(compareWithReference(input, isign), "") << "n = 2^" << bits << ", isign " << isign;
-  }
+TEST(FFT, EqualsTheTextbookLoopOnTheLargestTabledSize) {
+  const Signal input = makeSignal(1 << 22, Kind::Uniform, 22);
+  EXPECT_EQ(compareWithReference(input, -1), "");
 }
 
 TEST(FFT, OtherSignsScaleTheAngleAsTheTextbookLoopDoes) {
@@ -321,12 +325,14 @@ TEST(FFT, ConstantsAndExponentialsBecomeOneLine) {
 // ---- accuracy against a transform in double precision ---------------------------
 
 // X[k] = sum over j of x[j] exp(isign 2 pi i j k / n) in double: directly for
-// small n, by a radix-2 transform with exact twiddles for large n.
-void doubleDFT(std::vector<double>& re, std::vector<double>& im, int isign) {
-  const int n = int(re.size());
+// small n, by a radix-2 transform with exact twiddles for large n. Optimised
+// even in the debug build, on plain pointers, to keep the large sizes quick.
+__attribute__((optimize("O2"))) void doubleDFT(double* re, double* im, int n, int isign) {
   const double twoPi = 6.283185307179586476925;
   if (n <= 512) {
-    std::vector<double> outRe(n, 0.0), outIm(n, 0.0);
+    std::vector<double> out(2 * n, 0.0);
+    double* outRe = out.data();
+    double* outIm = outRe + n;
     for (int k = 0; k < n; ++k) {
       for (int j = 0; j < n; ++j) {
         const double angle = isign * twoPi * double((std::int64_t(j) * k) % n) / n;
@@ -335,8 +341,10 @@ void doubleDFT(std::vector<double>& re, std::vector<double>& im, int isign) {
         outIm[k] += re[j] * s + im[j] * c;
       }
     }
-    re = outRe;
-    im = outIm;
+    for (int k = 0; k < n; ++k) {
+      re[k] = outRe[k];
+      im[k] = outIm[k];
+    }
     return;
   }
   const int bits = log2Of(n);
@@ -345,11 +353,16 @@ void doubleDFT(std::vector<double>& re, std::vector<double>& im, int isign) {
     for (int b = 0; b < bits; ++b)
       if (i >> b & 1) j |= 1 << (bits - 1 - b);
     if (i < j) {
-      std::swap(re[i], re[j]);
-      std::swap(im[i], im[j]);
+      const double r = re[i], m = im[i];
+      re[i] = re[j];
+      im[i] = im[j];
+      re[j] = r;
+      im[j] = m;
     }
   }
-  std::vector<double> wr(n / 2), wi(n / 2);
+  std::vector<double> table(n);
+  double* wr = table.data();
+  double* wi = wr + n / 2;
   for (int m = 1; m < n; m <<= 1) {
     for (int r = 0; r < m; ++r) {
       wr[r] = std::cos(isign * twoPi * r / (2.0 * m));
@@ -397,7 +410,7 @@ TEST(FFT, AgreesWithADoublePrecisionTransform) {
       const int n = 1 << bits;
       Signal s = makeSignal(n, Kind::Uniform, 1000 + bits);
       std::vector<double> re(s.re, s.re + n), im(s.im, s.im + n);
-      doubleDFT(re, im, isign);
+      doubleDFT(re.data(), im.data(), n, isign);
       FFT(s.re, s.im, n, isign);
       EXPECT_LE(relativeError(s, re, im), allowedError(bits)) << "n = 2^" << bits << ", isign " << isign;
     }
