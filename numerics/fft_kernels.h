@@ -4,9 +4,11 @@
 //   V::T, V::W                     the vector and its number of lanes
 //   V::load, V::store              unaligned, W floats
 //   V::add, V::sub, V::mul, V::set1
-//   V::smallPasses(re, im, len, small)
-//                                  the passes of the spans below W on
+//   V::transpose(rows)             the W x W floats of W vectors
+//   V::Small, V::prepare(small)    the twiddles of the spans 1 to 8 in vectors
+//   V::smallPasses(re, im, len, w) the passes of the spans below W on
 //                                  [0, len), len a multiple of 2 W
+//   V::sixteen(re, im, w)          the passes of the spans 1 to 8 on [0, 16)
 // Everything has internal linkage: the two sources are compiled for different
 // instruction sets, and a shared out-of-line copy could be the wrong one. For
 // the same reason nothing here calls a template of the standard library.
@@ -25,12 +27,22 @@
 namespace calcura {
 namespace {
 
-// The twiddle factors of the spans 1, 2 and 4 (those below the widest vector).
+// The twiddle factors of the spans 1 to 8: those below the widest vector,
+// and those of the passes on a row of a bit-reversal tile.
 struct SmallTwiddles {
   float r1, i1;
   float r2[2], i2[2];
   float r4[4], i4[4];
+  float r8[8], i8[8];
 };
+
+// Sets the twiddle of offset r in span 2^k (k < 4).
+inline void setSmallTwiddle(SmallTwiddles& s, int k, int r, float wr, float wi) {
+  float* re[] = {&s.r1, s.r2, s.r4, s.r8};
+  float* im[] = {&s.i1, s.i2, s.i4, s.i8};
+  re[k][r] = wr;
+  im[k][r] = wi;
+}
 
 template <class V>
 inline void butterfly(typename V::T& ar, typename V::T& ai, typename V::T& br, typename V::T& bi,
@@ -85,8 +97,23 @@ void reverseTile(const float* src, int srcStride, float* dst, int dstStride, con
   }
 }
 
+// Tile mid of x takes its points from tile rmid, and tile rmid (when another)
+// from tile mid, through a copy of tile mid kept in `saved`.
 template <class V>
-void reverseTiles(float* x, int bits) {
+void exchangeTiles(float* x, int mid, int rmid, int rowStride, const unsigned char* rev, float* saved) {
+  float* a = x + (mid << kTileBits);
+  float* b = x + (rmid << kTileBits);
+  for (int hi = 0; hi < kTile; ++hi)
+    for (int lo = 0; lo < kTile; lo += V::W) V::store(saved + hi * kTile + lo, V::load(a + hi * rowStride + lo));
+  if (rmid != mid) reverseTile<V>(b, rowStride, a, rowStride, rev);
+  reverseTile<V>(saved, kTile, rmid != mid ? b : a, rowStride, rev);
+}
+
+// Both arrays, tile pair by tile pair; rowWork(start) is called for every row
+// of 2^kTileBits points [start, start + 2^kTileBits) as soon as its tile is
+// in place, while it is still in the cache.
+template <class V, class RowWork>
+void reverseTiles(float* re, float* im, int bits, RowWork rowWork) {
   const int midBits = bits - 2 * kTileBits;
   const int rowStride = 1 << (midBits + kTileBits);
   unsigned char rev[kTile];
@@ -95,13 +122,12 @@ void reverseTiles(float* x, int bits) {
   for (int mid = 0; mid < (1 << midBits); ++mid) {
     const int rmid = static_cast<int>(reversed(mid, midBits));
     if (rmid < mid) continue;
-    float* a = x + (mid << kTileBits);
-    float* b = x + (rmid << kTileBits);
-    // A is kept aside, then takes its points from B, and B from the copy.
-    for (int hi = 0; hi < kTile; ++hi)
-      for (int lo = 0; lo < kTile; lo += V::W) V::store(saved + hi * kTile + lo, V::load(a + hi * rowStride + lo));
-    if (rmid != mid) reverseTile<V>(b, rowStride, a, rowStride, rev);
-    reverseTile<V>(saved, kTile, rmid != mid ? b : a, rowStride, rev);
+    exchangeTiles<V>(re, mid, rmid, rowStride, rev, saved);
+    exchangeTiles<V>(im, mid, rmid, rowStride, rev, saved);
+    for (int hi = 0; hi < kTile; ++hi) {
+      rowWork(hi * rowStride + (mid << kTileBits));
+      if (rmid != mid) rowWork(hi * rowStride + (rmid << kTileBits));
+    }
   }
 }
 
@@ -127,8 +153,7 @@ void bitReverse(float* re, float* im, int n, int bits) {
     reverseBySwaps(re, im, n);
     return;
   }
-  reverseTiles<V>(re, bits);
-  reverseTiles<V>(im, bits);
+  reverseTiles<V>(re, im, bits, [](int) {});
 }
 
 // ---- passes ------------------------------------------------------------------
@@ -216,7 +241,7 @@ void tabledPasses(const FftJob& job, int begin, int end, int mFrom, int mTo) {
 // block stays in the cache for all of them: blocks of 2^kL1Bits points (8
 // bytes each) for the first level, 2^kL2Bits for the second, then the
 // remaining passes over the whole array.
-constexpr int kL1Bits = 11;
+constexpr int kL1Bits = 12;
 constexpr int kL2Bits = 16;
 
 template <class V>
@@ -224,24 +249,25 @@ void transformTabled(const FftJob& job) {
   float* re = job.re;
   float* im = job.im;
   const int n = job.n;
-  bitReverse<V>(re, im, n, job.bits);
-  SmallTwiddles small;
-  small.r1 = job.tables[0][0];
-  small.i1 = job.tables[0][1];
-  for (int r = 0; r < 2; ++r) {
-    small.r2[r] = job.tables[1][r];
-    small.i2[r] = job.tables[1][2 + r];
-  }
-  for (int r = 0; r < 4 && job.bits > 2; ++r) {
-    small.r4[r] = job.tables[2][r];
-    small.i4[r] = job.tables[2][4 + r];
+  // The spans below a tile row (2^kTileBits points) run on each row as the
+  // bit reversal puts it in place; on sizes without tiles, after it.
+  SmallTwiddles small = {};
+  int mFirst = V::W;
+  if (job.bits >= 2 * kTileBits) {
+    for (int k = 0; k < 4; ++k)
+      for (int r = 0; r < (1 << k); ++r) setSmallTwiddle(small, k, r, job.tables[k][r], job.tables[k][(1 << k) + r]);
+    const typename V::Small w = V::prepare(small);
+    reverseTiles<V>(re, im, job.bits, [&](int start) { V::sixteen(re + start, im + start, w); });
+    mFirst = kTile;
+  } else {
+    for (int k = 0; (1 << k) < V::W; ++k)
+      for (int r = 0; r < (1 << k); ++r) setSmallTwiddle(small, k, r, job.tables[k][r], job.tables[k][(1 << k) + r]);
+    reverseBySwaps(re, im, n);
+    V::smallPasses(re, im, n, V::prepare(small));
   }
   const int b1 = n < (1 << kL1Bits) ? n : 1 << kL1Bits;
   const int b2 = n < (1 << kL2Bits) ? n : 1 << kL2Bits;
-  for (int base = 0; base < n; base += b1) {
-    V::smallPasses(re + base, im + base, b1, small);
-    tabledPasses<V>(job, base, base + b1, V::W, b1);
-  }
+  for (int base = 0; base < n; base += b1) tabledPasses<V>(job, base, base + b1, mFirst, b1);
   if (b2 > b1)
     for (int base = 0; base < n; base += b2) tabledPasses<V>(job, base, base + b2, b1, b2);
   if (n > b2) tabledPasses<V>(job, 0, n, b2, n);
@@ -258,27 +284,17 @@ void transformGenerated(const FftJob& job) {
   float* im = job.im;
   const int n = job.n;
   bitReverse<V>(re, im, n, job.bits);
-  SmallTwiddles small;
-  float wr = 1.0f, wi = 0.0f;
-  small.r1 = wr;
-  small.i1 = wi;
-  for (int r = 0; r < 2; ++r, advanceTwiddle(wr, wi, job.steps[1])) {
-    small.r2[r] = wr;
-    small.i2[r] = wi;
+  SmallTwiddles small = {};
+  for (int k = 0; (1 << k) < V::W; ++k) {
+    float wr = 1.0f, wi = 0.0f;
+    for (int r = 0; r < (1 << k); ++r, advanceTwiddle(wr, wi, job.steps[k])) setSmallTwiddle(small, k, r, wr, wi);
   }
-  wr = 1.0f;
-  wi = 0.0f;
-  for (int r = 0; r < 4 && job.bits > 2; ++r, advanceTwiddle(wr, wi, job.steps[2])) {
-    small.r4[r] = wr;
-    small.i4[r] = wi;
-  }
-  V::smallPasses(re, im, n, small);
+  V::smallPasses(re, im, n, V::prepare(small));
   alignas(64) float twr[kChunk];
   alignas(64) float twi[kChunk];
   for (int k = log2Of(V::W); k < job.bits; ++k) {
     const int m = 1 << k;
-    wr = 1.0f;
-    wi = 0.0f;
+    float wr = 1.0f, wi = 0.0f;
     for (int r0 = 0; r0 < m; r0 += kChunk) {
       const int count = m - r0 < kChunk ? m - r0 : kChunk;
       for (int i = 0; i < count; ++i, advanceTwiddle(wr, wi, job.steps[k])) {
