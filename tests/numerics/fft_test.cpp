@@ -110,19 +110,28 @@ struct Random {
   float uniform() { return float(double(next() >> 40) / double(1 << 24) * 2.0 - 1.0); }
 };
 
-enum class Kind { Uniform, ZerosAndDenormals };
+// Uniform: numbers in [-1, 1). SignedZeros: +0 and -0 only, so that every
+// output is a zero whose sign the exact sequence of operations decides.
+// Denormals: mostly zeros, the rest denormals and numbers whose products with
+// the twiddles underflow.
+enum class Kind { Uniform, SignedZeros, Denormals };
+
+const char* nameOf(Kind kind) {
+  return kind == Kind::Uniform ? "uniform" : kind == Kind::SignedZeros ? "signed zeros" : "denormals";
+}
 
 float sample(Random& rnd, Kind kind) {
   const std::uint64_t pick = rnd.next() >> 56;
-  if (kind == Kind::ZerosAndDenormals) {
-    // Mostly zeros of either sign, so that many sums meet +0 and -0; the rest
-    // denormals and numbers whose products with the twiddles underflow.
-    const float sign = (pick & 1) ? -1.0f : 1.0f;
-    if (pick < 140) return sign * 0.0f;
-    if (pick < 200) return sign * float(1 + (rnd.next() >> 44)) * 1.4e-45f;
-    return sign * std::fabs(rnd.uniform()) * 1e-37f;
+  const float sign = (pick & 1) ? -1.0f : 1.0f;
+  switch (kind) {
+    case Kind::Uniform: return rnd.uniform();
+    case Kind::SignedZeros: return sign * 0.0f;
+    case Kind::Denormals:
+      if (pick < 140) return sign * 0.0f;
+      if (pick < 200) return sign * float(1 + (rnd.next() >> 44)) * 1.4e-45f;
+      return sign * std::fabs(rnd.uniform()) * 1e-37f;
   }
-  return rnd.uniform();
+  return 0.0f;
 }
 
 Signal makeSignal(int n, Kind kind, std::uint64_t seed, int reOffset = 0, int imOffset = 0) {
@@ -203,14 +212,13 @@ TEST(FFT, ThreadsThatStartTogetherGetTheReferenceResult) {
 TEST(FFT, EqualsTheTextbookLoopBitForBit) {
   // Every size up to 2^20 and both signs; the signal's arrays at every
   // alignment modulo 16 bytes, different for the two arrays.
-  // The second kind to 2^17, where all three levels of blocking are at work.
-  for (Kind kind : {Kind::Uniform, Kind::ZerosAndDenormals}) {
+  // The other kinds to 2^17, where all three levels of blocking are at work.
+  for (Kind kind : {Kind::Uniform, Kind::SignedZeros, Kind::Denormals}) {
     for (int bits = 0; bits <= (kind == Kind::Uniform ? 20 : 17); ++bits) {
       const Signal input = makeSignal(1 << bits, kind, bits, bits % 4, (bits + 1) % 4);
       for (int isign : {1, -1}) {
         EXPECT_EQ(compareWithReference(input, isign), "")
-            << (kind == Kind::Uniform ? "uniform" : "signed zeros and denormals") << ", n = 2^"
-            << bits << ", isign " << isign;
+            << nameOf(kind) << ", n = 2^" << bits << ", isign " << isign;
       }
     }
   }
