@@ -2,7 +2,7 @@
 // (fftwf_plan_guru_split_dft, in place, planned with FFTW_MEASURE outside the
 // timed loop), at 2^10, 2^14, 2^16, 2^18 and 2^20 complex points. After the
 // runs a table gives, per size, the best time of each and the ratio
-// Calcura / FFTW.
+// Calcura / FFTW; --benchmark_repetitions=5 makes them the best of five.
 //
 // Both transform the same arrays over and over, so the values grow until
 // they overflow; x86 processors take infinities and NaNs at full speed (only
@@ -84,31 +84,40 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_CalcuraFFT)->Apply(sizes);
 BENCHMARK(BM_FFTW)->Apply(sizes);
 
-// The console report, and the best real time of every benchmark run for the
-// table of ratios.
+// The console report, and the best real and CPU times of every benchmark
+// (over --benchmark_repetitions) for the table of ratios. On a shared machine
+// the CPU time is the steadier of the two.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double t = run.GetAdjustedRealTime();
-      auto it = best_.find(run.benchmark_name());
-      if (it == best_.end() || t < it->second) best_[run.benchmark_name()] = t;
+      Times& t = best_[run.benchmark_name()];
+      t.real = std::min(t.real, run.GetAdjustedRealTime());
+      t.cpu = std::min(t.cpu, run.GetAdjustedCPUTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void printRatios() const {
-    std::printf("\n%10s %14s %14s %16s\n", "points", "Calcura (us)", "FFTW (us)", "Calcura / FFTW");
+    std::printf("\nBest times in microseconds, and Calcura / FFTW:\n");
+    std::printf("%10s %12s %12s %8s %12s %12s %8s\n", "points", "Calcura", "FFTW", "ratio", "Calcura CPU",
+                "FFTW CPU", "ratio");
     for (int n : kSizes) {
       const auto ours = best_.find("BM_CalcuraFFT/" + std::to_string(n));
       const auto theirs = best_.find("BM_FFTW/" + std::to_string(n));
       if (ours == best_.end() || theirs == best_.end()) continue;
-      std::printf("%10d %14.2f %14.2f %16.2f\n", n, ours->second, theirs->second, ours->second / theirs->second);
+      const Times& a = ours->second;
+      const Times& b = theirs->second;
+      std::printf("%10d %12.2f %12.2f %8.2f %12.2f %12.2f %8.2f\n", n, a.real, b.real, a.real / b.real, a.cpu,
+                  b.cpu, a.cpu / b.cpu);
     }
   }
 
  private:
-  std::map<std::string, double> best_;
+  struct Times {
+    double real = 1e300, cpu = 1e300;
+  };
+  std::map<std::string, Times> best_;
 };
 
 }  // namespace
