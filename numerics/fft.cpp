@@ -12,9 +12,43 @@
 //   -ffp-contract=off, and the vector engines use separate multiplies and
 //   adds, never a fused multiply-add). Only the order of independent
 //   butterflies differs from the textbook loop, never the arithmetic of one:
-//   the results are those of the loop bit for bit, on every build and
-//   processor.
-// PLACEHOLDER
+//   the results are those of the loop bit for bit (signed zeros and
+//   denormals included) on every build and processor. A NaN result may carry
+//   another payload, as the operands of a product or sum may be taken in
+//   either order.
+// - That arithmetic loses accuracy on long passes: from 2^20 points on, the
+//   recurrence's steps of the cosine fall below half a unit in the last place
+//   of wr = 1 and vanish, and the error grows with the length of the last
+//   passes rather than with log2(n) (about 6 log2(n) float epsilons of
+//   relative error at 2^20, 50 at 2^21). It is kept: results stay those of
+//   the loop.
+// - Twiddle tables: the factors w_0 .. w_{m-1} of each span m up to 2^21
+//   (sizes up to 2^22) and of each sign, +1 and -1, are computed once, on
+//   first use, by the recurrence itself, so that each entry is the loop's
+//   own w_r. std::call_once builds each table once even when threads start
+//   together. They take at most as much memory as the arrays of the largest
+//   transform done with that sign, and stay until the library is unloaded.
+//   Apart from that first use a call allocates nothing.
+// - Without a table (another sign than +1 or -1, a larger size, or no memory
+//   for the table) each pass carries its recurrence itself, 512 factors at a
+//   time, into a buffer on the stack.
+// - Bit reversal by tiles of 16 x 16 points: point (hi, mid, lo) takes the
+//   point (rev lo, rev mid, rev hi), so tile mid and tile rev(mid) exchange
+//   their points row for column. Rows are read and written whole, and the
+//   exchange is a transposition of blocks in vector registers: moves only.
+//   Below 256 points, one exchange after the other.
+// - As the bit reversal puts each row of 16 points in place, the spans 1 to
+//   8 run on it in registers while it is in the cache. The following spans
+//   run two at a time (spans m and 2m on four points at once), on blocks of
+//   2^12 points (in the first-level cache) up to span 2^11, on blocks of 2^16
+//   points (in the second-level cache) up to span 2^15, then over the whole
+//   array.
+// - Two engines of the same source: SSE2 (four floats; every x86-64) and
+//   AVX2 (eight floats; compiled with -mavx2 but not -mfma), chosen on first
+//   use by the processor's features. QUINTAR_FFT_VECTORS=sse2 in the
+//   environment forces the SSE2 engine, so that it can be tested where AVX2
+//   is present. Below 2 W points (W floats to a vector) the textbook loop
+//   runs as it stands.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
