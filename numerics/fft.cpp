@@ -17,11 +17,11 @@
 //   another payload, as the operands of a product or sum may be taken in
 //   either order.
 // - That arithmetic loses accuracy on long passes: from 2^20 points on, the
-//   recurrence's steps of the cosine fall below half a unit in the last place
-//   of wr = 1 and vanish, and the error grows with the length of the last
-//   passes rather than with log2(n) (about 6 log2(n) float epsilons of
-//   relative error at 2^20, 50 at 2^21). It is kept: results stay those of
-//   the loop.
+//   recurrence's first steps of the cosine are below half a unit in the last
+//   place of wr = 1 and vanish, the next ones are rounded coarsely, and the
+//   error grows with the length of the last passes rather than with log2(n)
+//   (about 6 log2(n) float epsilons of relative error at 2^20, 50 at 2^21).
+//   It is kept: results stay those of the loop.
 // - Twiddle tables: the factors w_0 .. w_{m-1} of each span m up to 2^21
 //   (sizes up to 2^22) and of each sign, +1 and -1, are computed once, on
 //   first use, by the recurrence itself, so that each entry is the loop's

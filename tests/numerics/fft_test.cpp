@@ -210,9 +210,9 @@ TEST(FFT, ThreadsThatStartTogetherGetTheReferenceResult) {
 }
 
 TEST(FFT, EqualsTheTextbookLoopBitForBit) {
-  // Every size up to 2^20 and both signs; the signal's arrays at every
-  // alignment modulo 16 bytes, different for the two arrays.
-  // The other kinds to 2^17, where all three levels of blocking are at work.
+  // Every size and both signs: uniform signals up to 2^20, the others up to
+  // 2^17, where all three levels of blocking are at work. The arrays start at
+  // every alignment modulo 16 bytes, different for the two.
   for (Kind kind : {Kind::Uniform, Kind::SignedZeros, Kind::Denormals}) {
     for (int bits = 0; bits <= (kind == Kind::Uniform ? 20 : 17); ++bits) {
       const Signal input = makeSignal(1 << bits, kind, bits, bits % 4, (bits + 1) % 4);
@@ -403,10 +403,10 @@ double relativeError(const Signal& got, const std::vector<double>& wantRe,
 
 // The relative error of a transform of n = 2^bits points, in float epsilons,
 // may grow with the number of passes. Up to 2^19 points it stays below 2
-// log2(n) eps; from 2^20 on the recurrence of the last passes loses the
-// cosine's decrease (its steps, below half a unit in the last place of 1,
-// vanish when added to wr = 1), and the error grows with the length of the
-// pass instead: about 6 log2(n) eps at 2^20 and 50 at 2^21.
+// log2(n) eps; from 2^20 on, the first steps of the cosine in the recurrence
+// of the last passes are below half a unit in the last place of wr = 1 and
+// vanish, the next ones are rounded coarsely, and the error grows with the
+// length of the pass instead: about 6 log2(n) eps at 2^20 and 50 at 2^21.
 double allowedError(int bits) {
   return (bits <= 19 ? 3.0 : 10.0) * bits * FLT_EPSILON;
 }
