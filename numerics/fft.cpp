@@ -50,6 +50,7 @@
 //   is present. Below 2 W points (W floats to a vector) the textbook loop
 //   runs as it stands.
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
