@@ -51,7 +51,9 @@
 //   points only when they exist.
 // - ZeroFill starts the dialog from TD = SI when the stored TD lies outside
 //   1..SI: the dialog accepts no TD above the one it starts from, and with a
-//   TD of 0 no value could ever pass.
+//   TD of 0 no value could ever pass. Sizes that come back from the dialog
+//   outside its checks (a field left at 0 when the re-entry prompt itself
+//   failed) change nothing: ZeroFill returns 0 as if cancelled.
 
 #include <cmath>
 #include <cstddef>
@@ -370,8 +372,10 @@ int Spectrum::ZeroFill(HWND owner, QVHELPINFO* help) {
   if (!(flags & SPF_PRESENT) || (!re && !im) || si == 0 || !(flags & SPF_COMPLEX) ||
       !(flags & SPF_FID) || info.GetDimension() != 1)
     return 0;
-  long newSI = si, newTD = acquiredPoints(info, si);
+  const long heldTD = acquiredPoints(info, si);
+  long newSI = si, newTD = heldTD;
   if (!vt::askZeroFill(owner, help, &newSI, &newTD)) return 0;
+  if (newTD < 1 || newTD > heldTD || newSI < newTD) return 0;
   if (SetSI(1, newSI) != 0) return 0;
   SetTD(newTD);
   ZeroSpec(newTD);

@@ -10,6 +10,9 @@
 //   are cleared before the dialog ends, so the focus a field loses as the
 //   dialog closes neither asks for a valid value (after the user cancelled)
 //   nor stores one.
+// - The button icons are loaded as the dialog's own images rather than as
+//   shared ones, so that destroying them when the dialog closes does
+//   release them.
 // - Help calls Windows Help only for a help record that can be read and
 //   whose path is not empty; the record's window owns the help window.
 // - The caption and the field labels are the library's texts 65 to 67, which
@@ -75,7 +78,10 @@ INT_PTR CALLBACK zeroFillProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       CVSetDlgLong(dlg, IDC_ZEROFILL_SI, q->si);
       CVSetDlgLong(dlg, IDC_ZEROFILL_TD, q->td);
       for (int i = 0; i < 3; ++i) {
-        q->icons[i] = LoadIconA(ThisModule(), MAKEINTRESOURCEA(kIcons[i]));
+        // Loaded as the dialog's own images (not shared), so that destroying
+        // them releases them.
+        q->icons[i] = static_cast<HICON>(LoadImageA(ThisModule(), MAKEINTRESOURCEA(kIcons[i]),
+                                                    IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
         SendDlgItemMessageA(dlg, kButtons[i], BM_SETIMAGE, IMAGE_ICON,
                             reinterpret_cast<LPARAM>(q->icons[i]));
       }

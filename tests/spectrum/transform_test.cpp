@@ -143,9 +143,9 @@ std::vector<long> peaks(const std::vector<double>& mag, std::size_t count, long 
   std::sort(order.begin(), order.end(), [&](long a, long b) { return mag[a] > mag[b]; });
   std::vector<long> out;
   for (long p : order) {
-    bool near = false;
-    for (long q : out) near = near || std::labs(p - q) < apart;
-    if (!near) out.push_back(p);
+    bool taken = false;
+    for (long q : out) taken = taken || std::labs(p - q) < apart;
+    if (!taken) out.push_back(p);
     if (out.size() == count) break;
   }
   return out;
