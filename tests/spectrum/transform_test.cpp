@@ -76,8 +76,13 @@ void digitalFilter(Spectrum& s, unsigned decim, float delay) {
   SpectrumProbe::info(s).SetDigFilter(delay, 1);
 }
 
-// The values as a 32-bit object holds them.
-cplx asFloats(cplx v) { return cplx(static_cast<float>(v.real()), static_cast<float>(v.imag())); }
+// The values as a 32-bit object holds them. Rounded through memory: GCC 12
+// at -O3 has been seen to drop the rounding of the double to float in this
+// loop (native and MinGW builds alike).
+cplx asFloats(cplx v) {
+  volatile float r = static_cast<float>(v.real()), i = static_cast<float>(v.imag());
+  return cplx(r, i);
+}
 
 // Decaying lines: sum of a exp((2 pi i f - r) t), t = j / SW, Hz and 1/s.
 struct Line {
