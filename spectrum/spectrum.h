@@ -174,7 +174,9 @@ class VIEWTRACE_API Spectrum {
   // FID, inverse for a spectrum), 2 the inverse real transform, 4 the Hilbert
   // transform of real data, 8 the reconstruction of an imaginary part; gives
   // its result (1 done, 0 failed). An object without data (SPF_PRESENT
-  // clear or SI <= 0), and any other type, gives `type` back unchanged.
+  // clear or SI <= 0), and any other type, gives `type` back unchanged. The
+  // Fourier transform of data without an imaginary array changes nothing
+  // but SPF_STALE and gives 1.
   int Transform(unsigned type);
   // Complex frequency-domain data turned into their magnitude, kept in both
   // arrays; 0 for an FID, real data or an object without data.
