@@ -16,6 +16,7 @@
 #include "datafiles/convera.h"
 #include "datafiles/jcamp_internal.h"
 #include "datafiles/specinfo.h"
+#include "fuzz/fuzz_input.h"
 #include "winutil/platform/platform.h"
 
 namespace {
@@ -45,11 +46,7 @@ const std::string& scratchFile() {
 }
 
 bool writeScratch(const std::uint8_t* data, std::size_t size) {
-  plat::File f(plat::openFile(scratchFile().c_str(), plat::Access::Write, plat::Share::Read,
-                              plat::Disposition::CreateAlways));
-  if (!f.ok()) return false;
-  DWORD put = 0;
-  return size == 0 || plat::writeFile(f.get(), data, static_cast<DWORD>(size), &put);
+  return fuzzing::writeInput(scratchFile(), data, size);
 }
 
 // Every token of the text, in both modes; positions stay inside the text.

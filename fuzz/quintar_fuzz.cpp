@@ -8,29 +8,18 @@
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "fuzz/fuzz_input.h"
 #include "winutil/platform/platform.h"
 
 namespace {
 
-void dropBox(const char*, const char*) {}
-
-std::string file() {
-  char temp[MAX_PATH] = "";
-  plat::ops().tempFolder(temp, sizeof temp);
-  return std::string(temp) + "quintar-fuzz.dat";
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = file();
-  plat::ui().errorBox = dropBox;
-  {
-    plat::File f(plat::openFile(path.c_str(), plat::Access::Write, plat::Share::Exclusive,
-                                plat::Disposition::CreateAlways));
-    DWORD put = 0;
-    if (f.ok() && size) plat::writeFile(f.get(), data, static_cast<DWORD>(size), &put);
-  }
+  static const std::string path = fuzzing::tempPath("quintar-fuzz.dat");
+  plat::ui().errorBox = fuzzing::dropBox;
+  fuzzing::writeInput(path, data, size);
   NMRIsQuintar(path.c_str());
   SPECINFO info;
   if (NMRGetParQuintar(path.c_str(), &info) != 0) return 0;

@@ -13,6 +13,7 @@
 
 #include "datafiles/convera.h"
 #include "datafiles/scan_internal.h"
+#include "fuzz/fuzz_input.h"
 #include "winutil/platform/platform.h"
 
 namespace {
@@ -82,13 +83,7 @@ const std::string& scratchFile() {
 
 void scanFile(const std::uint8_t* data, std::size_t size) {
   const std::string& path = scratchFile();
-  {
-    plat::File f(plat::openFile(path.c_str(), plat::Access::Write, plat::Share::Read,
-                                plat::Disposition::CreateAlways));
-    if (!f.ok()) return;
-    DWORD put = 0;
-    if (size && !plat::writeFile(f.get(), data, static_cast<DWORD>(size), &put)) return;
-  }
+  if (!fuzzing::writeInput(path, data, size)) return;
   {
     plat::File f(plat::openFile(path.c_str(), plat::Access::Read, plat::Share::ReadWrite,
                                 plat::Disposition::OpenExisting));

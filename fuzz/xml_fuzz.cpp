@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "fuzz/fuzz_input.h"
 #include "winutil/platform/platform.h"
 #include "winutil/winkit.h"
 
 namespace {
 
-void dropBox(const char*, const char*) {}
-
-std::string file() {
-  char temp[MAX_PATH] = "";
-  plat::ops().tempFolder(temp, sizeof temp);
-  return std::string(temp) + "xml-fuzz.xml";
-}
 
 void readSpectrum(HANDLE f, long start, long limit, std::size_t size) {
   SPECINFO info;
@@ -54,14 +48,9 @@ void readElements(HANDLE f, long start, unsigned long limit) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = file();
-  plat::ui().errorBox = dropBox;
-  {
-    plat::File f(plat::openFile(path.c_str(), plat::Access::Write, plat::Share::Exclusive,
-                                plat::Disposition::CreateAlways));
-    DWORD put = 0;
-    if (f.ok() && size) plat::writeFile(f.get(), data, static_cast<DWORD>(size), &put);
-  }
+  static const std::string path = fuzzing::tempPath("xml-fuzz.xml");
+  plat::ui().errorBox = fuzzing::dropBox;
+  fuzzing::writeInput(path, data, size);
   plat::File f(plat::openFile(path.c_str(), plat::Access::Read, plat::Share::ReadWrite,
                               plat::Disposition::OpenExisting));
   if (!f.ok()) return 0;

@@ -13,6 +13,7 @@
 
 #include "datafiles/convera.h"
 #include "datafiles/specinfo.h"
+#include "fuzz/fuzz_input.h"
 #include "winutil/platform/platform.h"
 
 namespace {
@@ -39,10 +40,7 @@ class Tree {
     for (const char* f : kFiles) plat::ops().deleteFile(path(f).c_str());
   }
   void write(const char* rel, const std::uint8_t* data, std::size_t size) const {
-    plat::File f(plat::openFile(path(rel).c_str(), plat::Access::Write, plat::Share::Read,
-                                plat::Disposition::CreateAlways));
-    DWORD put = 0;
-    if (f.ok() && size) plat::writeFile(f.get(), data, static_cast<DWORD>(size), &put);
+    fuzzing::writeInput(path(rel), data, size);
   }
 
   static constexpr const char* kFiles[] = {"/1/acqus", "/1/acqu2s", "/1/fid", "/1/ser",

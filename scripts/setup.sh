@@ -10,7 +10,7 @@ if [ "${1:-}" = "--plot" ]; then
 fi
 if [ "${1:-}" = "--all" ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64 xvfb xauth ghostscript hp2xx clang
-             libclang-rt-14-dev libbenchmark-dev)
+             libclang-rt-14-dev libbenchmark-dev libfftw3-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

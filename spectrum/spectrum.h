@@ -161,6 +161,57 @@ class VIEWTRACE_API Spectrum {
   // SPF_STALE; 1.
   int ScaleSpec(float factor);
 
+  // ---- transforms -----------------------------------------------------------------
+  //
+  // FID to spectrum and back, reconstruction and removal of imaginary parts,
+  // zero filling, derivatives and the DC offset of an FID. They work in place
+  // on one-dimensional data; data of two dimensions are refused (0) and left
+  // alone. Sizes that are not powers of two are refused by the inverse
+  // transforms with the box "Cannot perform FFT!" / "Spectrum size is not a
+  // power of two!".
+
+  // Runs the transform `type` names: 1 the Fourier transform (forward for an
+  // FID, inverse for a spectrum), 2 the inverse real transform, 4 the Hilbert
+  // transform of real data, 8 the reconstruction of an imaginary part; gives
+  // its result (1 done, 0 failed). An object without data (SPF_PRESENT
+  // clear or SI <= 0), and any other type, gives `type` back unchanged. The
+  // Fourier transform of data without an imaginary array changes nothing
+  // but SPF_STALE and gives 1.
+  int Transform(unsigned type);
+  // Complex frequency-domain data turned into their magnitude, kept in both
+  // arrays; 0 for an FID, real data or an object without data.
+  int Magnitude();
+  // Asks in the dialog "Zero Filling" for a new transform size SI (not below
+  // TD) and FID size TD (above 0, not above the current one), then resizes,
+  // zeroes every point from TD on and returns 1. 0 when cancelled, when the
+  // object is not a complex FID holding data, or when the arrays cannot be
+  // had (shown as by SetSI). Help opens topic 111 of the Windows Help file
+  // that `help` names, when it names one.
+  int ZeroFill(HWND owner, QVHELPINFO* help);
+  // The first (order 1) or second (order 2) difference of the real points;
+  // 0 for an object without data or another order.
+  int Derivative(unsigned order);
+  // The mean of the real (part 1) or imaginary (part 2) points from `from` to
+  // TD - 1 of an FID holding data; 0.0 for another part, an object that is not
+  // such an FID, or a `from` outside 0..TD - 1.
+  float DCCalcOffset(int part, long from);
+  // Subtracts the offsets from the points of an FID holding data, from the
+  // end of the digital filter's group delay to TD - 1; 0 when it is not such
+  // an FID.
+  int DCOffsetCorrect(float reOffset, float imOffset);
+
+ private:
+  int FFT();
+  int ForwardFFT();
+  int InverseFFT();
+  int SeqFFT();
+  int RealFT();
+  int Hilbert();
+  int MakeComplex();
+  // Sets points from..SI - 1 to 0 (none when from >= SI); 0 when from < 0.
+  int ZeroSpec(long from);
+
+ public:
   // ---- loading ------------------------------------------------------------------
 
   // Loads a data set through Convera: the file `path` (xmlFile and range

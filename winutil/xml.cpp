@@ -297,34 +297,46 @@ int XMLGetOpenCloseTag(HANDLE file, long start, long limit, XmlTagRange* range) 
   }
 }
 
-int XMLGetParameterLong(HANDLE file, long start, unsigned long limit, long* value,
-                        const char* tag) {
-  if (!value || !plat::isWritable(value, sizeof *value)) return badArgument();
+namespace {
+
+// The whole number of the element `tag` for the integer readers: 1 with *v
+// set, 0 when the element or its number is missing; -1 when the caller's
+// result of `bytes` cannot be written.
+int wholeValue(HANDLE file, long start, unsigned long limit, const char* tag, void* result,
+               std::size_t bytes, long* v) {
+  if (!result || !plat::isWritable(result, bytes)) return -1;
   char line[kLine];
   const char* text = seekValue(file, start, limit, tag, nullptr, true, line);
+  return text && scanLong(text, v) ? 1 : 0;
+}
+
+}  // namespace
+
+int XMLGetParameterLong(HANDLE file, long start, unsigned long limit, long* value,
+                        const char* tag) {
   long v = 0;
-  if (!text || !scanLong(text, &v)) return 0;
+  const int got = wholeValue(file, start, limit, tag, value, sizeof *value, &v);
+  if (got < 0) return badArgument();
+  if (!got) return 0;
   *value = v;
   return 1;
 }
 
 int XMLGetParameterInt(HANDLE file, long start, unsigned long limit, int* value, const char* tag) {
-  if (!value || !plat::isWritable(value, sizeof *value)) return badArgument();
-  char line[kLine];
-  const char* text = seekValue(file, start, limit, tag, nullptr, true, line);
   long v = 0;
-  if (!text || !scanLong(text, &v) || v < INT_MIN || v > INT_MAX) return 0;
+  const int got = wholeValue(file, start, limit, tag, value, sizeof *value, &v);
+  if (got < 0) return badArgument();
+  if (!got || v < INT_MIN || v > INT_MAX) return 0;
   *value = static_cast<int>(v);
   return 1;
 }
 
 int XMLGetParameterBool(HANDLE file, long start, unsigned long limit, BOOL* value,
                         const char* tag) {
-  if (!value || !plat::isWritable(value, sizeof *value)) return badArgument();
-  char line[kLine];
-  const char* text = seekValue(file, start, limit, tag, nullptr, true, line);
   long v = 0;
-  if (!text || !scanLong(text, &v)) return 0;
+  const int got = wholeValue(file, start, limit, tag, value, sizeof *value, &v);
+  if (got < 0) return badArgument();
+  if (!got) return 0;
   *value = v != 0 ? TRUE : FALSE;
   return 1;
 }
