@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "probe.h"
 #include "spectrum/spectrum.h"
+#include "support/files.h"
 
 namespace {
 
@@ -301,6 +303,128 @@ TEST(SpectrumAutoPhase, RefusesWhatGivesNothingToJudge) {
     EXPECT_EQ(7.0f, ph0) << c.name;
     EXPECT_EQ(re, part(s, false)) << c.name;
     EXPECT_EQ(im, part(s, true)) << c.name;
+  }
+}
+
+// ---- the group delay of the digital filter --------------------------------------
+
+// A complex FID of `points` points over 8000 Hz, sampled `delay` points late
+// as behind a digital filter (nothing before), of lines on points of the
+// spectrum (`bins` of 8000 / points Hz from the carrier), each in phase at
+// time 0.
+void buildFid(Spectrum& s, long points, unsigned decim, double delay, const std::vector<int>& bins) {
+  ASSERT_EQ(1, s.Init(1, points, 400, 4000, -4000));
+  SPECINFO& info = SpectrumProbe::info(s);
+  info.SetDigDecim(decim, 1);
+  info.SetDigFilter(static_cast<float>(delay), 1);
+  info.SetTD(points, 1);
+  const double dwell = 1.0 / 8000, bin = 8000.0 / static_cast<double>(points);
+  for (long j = 0; j < points; ++j) {
+    const double t = (static_cast<double>(j) - delay) * dwell;
+    std::complex<double> z(0, 0);
+    if (t >= 0)
+      for (int b : bins) z += std::polar(1000 * std::exp(-t / 0.05), 2 * kPi * b * bin * t);
+    s.SetRealInt(j, static_cast<float>(z.real()));
+    s.SetImagInt(j, static_cast<float>(z.imag()));
+  }
+  s.SetSpecFlag(SPF_FID, 1);
+  s.SetSpecFlag(SPF_PRESENT, 1);
+}
+
+TEST(SpectrumGroupDelay, WhatTheTransformLeavesIsRemoved) {
+  // Line b lies at point points / 2 - b of the spectrum.
+  const std::vector<int> bins{-1500, -700, 0, 300, 1200, 1900};
+  struct Case {
+    const char* name;
+    unsigned decim;
+    double delay;
+    float removed;  // the first-order angle GroupDelayPhase applies
+  } cases[] = {
+      {"TopSpin's delay of 67.986 points", 2080, 67.986, -354.96f},
+      {"a quarter of a point left", 16, 44.75, -270.0f},
+      {"whole points only", 3640, 76, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Spectrum s;
+    buildFid(s, 4096, c.decim, c.delay, bins);
+    ASSERT_EQ(1, s.Transform(1)) << c.name;
+    float ph1 = 99;
+    ASSERT_EQ(1, s.GroupDelayPhase(&ph1)) << c.name;
+    EXPECT_NEAR(c.removed, ph1, 0.01) << c.name;
+    for (int b : bins) {
+      const long i = 2048 - b;
+      const double angle = std::atan2(s.GetImagInt(i), s.GetRealInt(i)) * 180 / kPi;
+      EXPECT_LT(std::fabs(angle), 2.0) << c.name << ": the line at point " << i;
+    }
+  }
+}
+
+TEST(SpectrumGroupDelay, NothingToRemoveWithoutADigitalFilter) {
+  // A delay recorded without decimation (TopSpin's firmware -1) is not moved
+  // by the transform, and not removed here either.
+  Spectrum s;
+  buildFid(s, 1024, 1, 20.5, {100});
+  ASSERT_EQ(1, s.Transform(1));
+  const std::vector<std::uint32_t> re = part(s, false), im = part(s, true);
+  float ph1 = 99;
+  EXPECT_EQ(1, s.GroupDelayPhase(&ph1));
+  EXPECT_EQ(0.0f, ph1);
+  EXPECT_EQ(re, part(s, false));
+  EXPECT_EQ(im, part(s, true));
+}
+
+TEST(SpectrumAutoPhase, FirstRowOfARealTwoDimensionalFid) {
+  // The first row of a COSY's ser (t1 = 0) is a 1H FID of the same sample
+  // as a 1D experiment beside it; phased, its largest lines lie where the
+  // 1D spectrum's do.
+  std::string root;
+  QTEST_REQUIRE_TESTDATA(root);
+  const std::string set = root + "/bruker/npm-nmredata-data-test-caryophyllene";
+  Spectrum ser, row, oneD;
+  ASSERT_EQ(1, ser.RetrieveNMRSpectrum(nullptr, (set + "/13/ser").c_str(), nullptr, nullptr, SPR_ALLKINDS));
+  ASSERT_EQ(1, oneD.RetrieveNMRSpectrum(nullptr, (set + "/10/pdata/1/1r").c_str(), nullptr, nullptr, SPR_ALLKINDS));
+  const long n = ser.GetSI(1);
+  ASSERT_EQ(1, row.Init(1, n, ser.GetSF(1), ser.GetF1(1), ser.GetF2(1)));
+  for (long i = 0; i < n; ++i) {
+    row.SetRealInt(i, ser.GetRealInt(i));
+    row.SetImagInt(i, ser.GetImagInt(i));
+  }
+  SPECINFO& info = SpectrumProbe::info(row);
+  info.SetTD(ser.GetTD(1), 1);
+  info.SetDigDecim(SpectrumProbe::info(ser).GetDigDecim(1), 1);
+  info.SetDigFilter(SpectrumProbe::info(ser).GetDigFilter(1), 1);
+  row.SetSpecFlag(SPF_FID, 1);
+  row.SetSpecFlag(SPF_PRESENT, 1);
+  ASSERT_EQ(1, row.Transform(1));
+  ASSERT_EQ(1, row.GroupDelayPhase());
+  ASSERT_NE(0, row.AutoPhase());
+
+  auto ppm = [](Spectrum& s, long i) {
+    return (s.GetF1() - static_cast<double>(i) * (s.GetF1() - s.GetF2()) / static_cast<double>(s.GetSI())) /
+           s.GetSF();
+  };
+  // Our 3 largest lines: positive, and within 3 points of a line of the 1D
+  // spectrum at least a tenth as high as its largest.
+  std::vector<long> lines;
+  for (long i = 1; i + 1 < row.GetSI(); ++i) {
+    const float v = row.GetRealInt(i);
+    if (std::fabs(v) > std::fabs(row.GetRealInt(i - 1)) && std::fabs(v) >= std::fabs(row.GetRealInt(i + 1)))
+      lines.push_back(i);
+  }
+  std::sort(lines.begin(), lines.end(),
+            [&](long a, long b) { return std::fabs(row.GetRealInt(a)) > std::fabs(row.GetRealInt(b)); });
+  ASSERT_GE(lines.size(), 3u);
+  const double tolerance = 3 * (row.GetF1() - row.GetF2()) / static_cast<double>(row.GetSI()) / row.GetSF();
+  const float tallest = oneD.GetMax();
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_GT(row.GetRealInt(lines[k]), 0.0f) << ppm(row, lines[k]);
+    bool found = false;
+    for (long j = 1; j + 1 < oneD.GetSI() && !found; ++j) {
+      const float v = oneD.GetRealInt(j);
+      found = v > tallest / 10 && v >= oneD.GetRealInt(j - 1) && v >= oneD.GetRealInt(j + 1) &&
+              std::fabs(ppm(oneD, j) - ppm(row, lines[k])) < tolerance;
+    }
+    EXPECT_TRUE(found) << "no line of the 1D spectrum near " << ppm(row, lines[k]) << " ppm";
   }
 }
 
