@@ -17,9 +17,9 @@
 //   a part of width 0 having no share. Weighting the time-domain parts by
 //   the percentage itself would mix by area, a different line shape than
 //   the spectrum is broadened by whenever the parts' areas differ, and a
-//   width of 0 with a share would leave part of the FID unbroadened. For a
-//   pure line (percentage 0 or 100, or one width 0) the weights are 1 and 0
-//   as before. Both widths 0 (or the only width with a share of 0) is the
+//   width of 0 with a share would leave part of the FID unbroadened. A pure
+//   line (percentage 0 or 100, or one width 0) has the weights 1 and 0
+//   either way. Both widths 0 (or the only width with a share of 0) is the
 //   identity.
 // - Every real argument must be a finite number; a NaN or an infinity
 //   refuses the call (0) and leaves the arrays as they are, as do an

@@ -131,6 +131,7 @@ TEST(TDConvolution, WeightsEachPointByItsTime) {
       {"a mixture", 5, 64, 0.001f, 25.0f, 10.0f, 30.0f},
       {"a time origin before the first point", -4, 20, 0.01f, 3.0f, 4.0f, 50.0f},
       {"a negative Lorentzian width sharpens", 0, 16, 0.01f, 10.0f, -2.0f, 50.0f},
+      {"a Lorentzian share without a width counts for nothing", 0, 40, 0.002f, 40.0f, 0.0f, 50.0f},
   };
   for (const Case& c : cases) {
     std::vector<float> re = ramp(c.n, 1.0f, 0.5f), im = ramp(c.n, -3.0f, 0.25f);
@@ -179,6 +180,8 @@ TEST(TDConvolution, NothingToDoOrRefused) {
       {"start = n", false, false, 6, 6, 0.01f, 5, 5, 50, 1},
       {"start beyond n", false, false, 9, 6, 0.01f, 5, 5, 50, 1},
       {"n = 0", false, false, 0, 0, 0.01f, 5, 5, 50, 1},
+      {"no widths", false, false, 0, 6, 0.01f, 0, 0, 50, 1},
+      {"a Gaussian width with a Lorentzian share of 100", false, false, 0, 6, 0.01f, 5, 0, 100, 1},
       {"no imaginary array", false, true, 0, 6, 0.01f, 5, 5, 50, 0},
       {"no real array", true, false, 0, 6, 0.01f, 5, 5, 50, 0},
       {"NaN Gaussian width", false, false, 0, 6, 0.01f, kNaN, 5, 50, 0},

@@ -145,6 +145,18 @@ TEST(AddGaussLore, MixIsClampedToItsRange) {
   }
 }
 
+// A width is a distance: a negative one gives the same line, not one upside
+// down.
+TEST(AddGaussLore, WidthsAreDistances) {
+  Spectrum a, b;
+  axis(a, 200, 200, 0);
+  axis(b, 200, 200, 0);
+  ASSERT_EQ(a.AddGaussLore(100.3f, 3.0f, 40.0f, -8.0f, -5.0f), 1);
+  ASSERT_EQ(b.AddGaussLore(100.3f, 3.0f, 40.0f, 8.0f, 5.0f), 1);
+  EXPECT_EQ(reals(a), reals(b));
+  EXPECT_GT(a.GetRealInt(100), 0.0f);
+}
+
 // A spectrum that is a window of a larger one gets the same values from the
 // same line wherever its centre lies: inside, just outside, or far away with
 // wings broad enough to reach in. The large spectrum holds every centre, so
@@ -371,6 +383,26 @@ TEST(FDConvolution, WidthsBelowThePointSpacingChangeNothing) {
     EXPECT_EQ(reals(s) != before, c.changes) << c.gb << ", " << c.lb;
     EXPECT_EQ(SpectrumProbe::re(s) != array, c.changes) << c.gb << ", " << c.lb;
   }
+}
+
+// Called directly, the broadenings take the cut-off from fresh extremes and
+// leave the extremes stale behind them.
+TEST(FDConvolution, FreshExtremesBeforeAndStaleAfter) {
+  Spectrum stale, fresh;
+  lines(stale);
+  lines(fresh);
+  fresh.GetMax();
+  ASSERT_EQ(fresh.GetSpecFlag(SPF_STALE), 0);
+  ASSERT_EQ(stale.FDConvolution(3.0f, 5.0f, 80.0f, 1), 1);
+  ASSERT_EQ(fresh.FDConvolution(3.0f, 5.0f, 80.0f, 1), 1);
+  EXPECT_EQ(reals(stale), reals(fresh));
+  EXPECT_EQ(fresh.GetSpecFlag(SPF_STALE), 1);
+
+  Spectrum time;
+  fid(time, 64);
+  time.GetMax();
+  ASSERT_EQ(time.TDConvolution(3.0f, 5.0f, 80.0f), 1);
+  EXPECT_EQ(time.GetSpecFlag(SPF_STALE), 1);
 }
 
 // The broadened arrays are the object's own blocks: they are resized and
