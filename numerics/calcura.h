@@ -24,13 +24,18 @@ CALCURA_API int RealFFT(float* re, float* im, int n, int isign);
 
 // Multiplies points start..n-1 of both arrays by the Fourier transform of a
 // mixed Gaussian/Lorentzian line (widths: full width at half height in Hz;
-// dwell in seconds). 0 when an array cannot be written.
+// dwell in seconds), the line that FDConvolution spreads for the same
+// arguments. 0, nothing changed, when an array cannot be written or an
+// argument is not finite.
 CALCURA_API int TDConvolution(float* re, float* im, int start, int n, float dwell, float gaussWidth,
                               float lorentzWidth, float lorentzPercent);
 // Convolves the present arrays (*re, *im: locked movable blocks of the
 // platform's global allocator) with the line shape, replacing each by a new
-// block and freeing the old one. 0 when an array cannot be written or memory
-// cannot be had (the box "Error convoluting spectrum!" is shown then).
+// block and freeing the old one; points of a block beyond n are kept. 1
+// without change when the line has no width or there is nothing to do. 0
+// when memory cannot be had (the box "Error convoluting spectrum!" is shown
+// then), and without change when an array cannot be written or is not such a
+// block, or an argument is not finite or the increment is 0.
 CALCURA_API int FDConvolution(float** re, float** im, int n, float gaussWidth, float lorentzWidth,
                               float lorentzPercent, float increment, float threshold);
 // First (order 1) or second (order 2) difference of n points in place; 0 for

@@ -1,4 +1,8 @@
 // Derivative and half swapping of data arrays, in place.
+//
+// Decisions of this implementation:
+// - Order passes over an array that cannot be written (its result stays 1)
+//   instead of writing through a bad pointer.
 #include <cstddef>
 #include <utility>
 
@@ -23,8 +27,13 @@ CALCURA_API int Derivative(float* data, int n, int order) {
   return 1;
 }
 
+// An array that cannot be written is passed over; the result is 1 all the same.
 CALCURA_API int Order(float* re, float* im, int n) {
   const int h = n / 2;
+  if (h <= 0) return 1;
+  const std::size_t bytes = static_cast<std::size_t>(2 * h) * sizeof(float);
+  if (re && !plat::isWritable(re, bytes)) re = nullptr;
+  if (im && !plat::isWritable(im, bytes)) im = nullptr;
   for (int i = 0; i < h; ++i) {
     if (re) std::swap(re[i], re[i + h]);
     if (im) std::swap(im[i], im[i + h]);

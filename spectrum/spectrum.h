@@ -41,6 +41,20 @@ enum : unsigned {
 // it; Update passes SPR_ALLKINDS, ReadNMRSpectrum the mask it offered.
 enum : unsigned { SPR_ALLKINDS = 7 };
 
+// The convolution parameters that a host and its broadening dialog share
+// (Spectrum::Convolute).
+struct CONVPAR {
+  int changed;       // 1 after mix, GB or LB was edited in the dialog; 0 after Cancel
+  int siteSpecific;  // the dialog's heading: site-specific (non-zero) or site-independent
+  int useThreshold;  // non-zero: the convolution skips points below 0.00001 of the largest magnitude
+  int target;        // 0 the experimental, 1 the calculated spectrum (used by the host)
+  int bothPresent;   // 1 when the host offers both spectra
+  float mix;         // Gaussian/Lorentzian mixing in percent: 0 Gaussian, 100 Lorentzian
+  float gb;          // Gaussian broadening, full width at half height, Hz
+  float lb;          // Lorentzian broadening, full width at half height, Hz
+  int decimals;      // decimals of mix and GB in the dialog
+};
+
 class VIEWTRACE_API Spectrum {
  public:
   // An empty object: no dimensions, no arrays, no flags, colour 0.
@@ -212,6 +226,42 @@ class VIEWTRACE_API Spectrum {
   int ZeroSpec(long from);
 
  public:
+  // ---- broadening and simulation --------------------------------------------------
+  //
+  // Mixing is a Lorentzian share in percent (0 Gaussian, 100 Lorentzian,
+  // clamped to 0..100); widths are full widths at half height in Hz. These
+  // work on the first SI points of dimension 1, AddNoise on every point.
+
+  // Adds one line centred at `position` Hz to the real points of a spectrum;
+  // the values added sum to `intensity` (so far as the line lies inside).
+  // 1 when a line was added; 0, nothing changed, for an FID, an object
+  // without a real array or points, or a line that cannot be described (an
+  // argument that is not finite, an axis of no width, a height beyond a
+  // float). The flags are left alone: the caller sets SPF_STALE when it has
+  // added all lines.
+  int AddGaussLore(float position, float intensity, float mix, float gaussWidth, float lorentzWidth);
+  // Broadens by par's mix, GB and LB: an FID by apodisation
+  // (TDConvolution), a spectrum by convolution (FDConvolution, with the
+  // cut-off when par->useThreshold). 1, with SPF_STALE set, also when the
+  // kernel failed (it has reported that) and without change when every point
+  // is 0; 0 when there are no data or par cannot be read.
+  int Convolute(CONVPAR* par);
+  // Apodises the FID's TD points after the digital filter's group delay: the
+  // result of Calcura's TDConvolution (SPF_STALE is set when it is 1).
+  int TDConvolution(float gb, float lb, float mix);
+  // Convolves the spectrum's arrays: 1 without change when both widths are
+  // below what the point spacing resolves, else the result of Calcura's
+  // FDConvolution, which replaces the arrays by new blocks (SPF_STALE is set
+  // when it is 1); the box "Error convoluting spectrum!" when memory fails.
+  int FDConvolution(float gb, float lb, float mix, int useThreshold);
+  // Adds Gaussian noise of standard deviation `level` percent of the
+  // largest magnitude, the same sequence on every call; sets SPF_STALE. 1;
+  // 0, nothing changed, for a level that is not finite.
+  int AddNoise(float level);
+  // An FID's first real point (the integral of its spectrum), or the sum of
+  // a spectrum's real points; 0 when SPF_PRESENT is clear or there are none.
+  float GetIntegral() const;
+
   // ---- loading ------------------------------------------------------------------
 
   // Loads a data set through Convera: the file `path` (xmlFile and range

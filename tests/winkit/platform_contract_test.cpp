@@ -238,6 +238,28 @@ std::string emptyBlock(Scratch&) {
   return seen;
 }
 
+// Which block an address belongs to, as memHandle tells it.
+std::string handleOf(const void* p, HGLOBAL block) {
+  HGLOBAL h = plat::ops().memHandle(p);
+  return h == nullptr ? "none" : h == block ? "its block" : "another block";
+}
+
+std::string blockByMemory(Scratch&) {
+  HGLOBAL b = plat::ops().memAlloc(64);
+  auto* p = static_cast<char*>(plat::ops().memLock(b));
+  void* heap = plat::heapAlloc(64);
+  Seen seen;
+  seen << handleOf(p, b) << handleOf(p + 4, b) << handleOf(heap, b) << handleOf(nullptr, b);
+  plat::heapFree(heap);
+  plat::ops().memUnlock(b);
+  HGLOBAL grown = plat::ops().memReAlloc(b, 1 << 20);  // large enough to move
+  void* moved = plat::ops().memLock(grown);
+  seen << handleOf(moved, grown);
+  plat::ops().memUnlock(grown);
+  plat::ops().memFree(grown);
+  return seen;
+}
+
 // ---- the table ----------------------------------------------------------------
 
 struct ContractCase {
@@ -511,6 +533,8 @@ const ContractCase kCases[] = {
      "same handle, 5000 bytes 'abcdefgh' and zeros, 3 bytes 'abc'"},
     {"free of a locked block", freeLocked, "freed"},
     {"a block of no bytes has no memory to lock", emptyBlock, "0 bytes, not locked, error 157"},
+    {"a block is found by the start of its memory only", blockByMemory,
+     "its block, none, none, none, its block"},
 };
 
 TEST(PlatformContract, OneContractForBothHalves) {

@@ -151,6 +151,10 @@ struct Ops {
   std::size_t (*memSize)(HGLOBAL block);
   // Null on success, the block on failure; a locked block is freed too.
   HGLOBAL (*memFree)(HGLOBAL block);
+  // The block whose memory begins at `p` (a pointer that memLock gave), so
+  // that a library handed an array can free or replace its block; null for
+  // any other address (another allocator's memory, the inside of a block).
+  HGLOBAL (*memHandle)(const void* p);
   // zero-filled work areas from the process heap
   void* (*heapAlloc)(std::size_t bytes);
   void (*heapFree)(void* p);

@@ -23,7 +23,9 @@
 //   are found beside the real file.
 // - Memory blocks: a locked block can be reallocated, a block of no bytes
 //   cannot be locked (157), unlocking reports 0 at the last lock and 158
-//   when there was none.
+//   when there was none. The blocks are listed by the address of their
+//   memory, so that memHandle finds a block as GlobalHandle does and
+//   answers null for any address that is not the start of one.
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -41,6 +43,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "winutil/platform/ini_engine.h"
@@ -672,6 +675,19 @@ struct Block {
   unsigned char* data;
 };
 
+// The live blocks by the address of their memory. The list is changed under
+// its lock together with the memory itself, so that an address freed by one
+// thread and taken again by another is never listed for the wrong block.
+std::mutex& blockLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::unordered_map<const void*, Block*>& blocksByData() {
+  static auto* map = new std::unordered_map<const void*, Block*>;  // outlives every static
+  return *map;
+}
+
 HGLOBAL posixMemAlloc(std::size_t bytes) {
   auto* b = static_cast<Block*>(std::calloc(1, sizeof(Block)));
   if (!b) {
@@ -685,6 +701,8 @@ HGLOBAL posixMemAlloc(std::size_t bytes) {
     return nullptr;
   }
   b->size = bytes;
+  std::lock_guard<std::mutex> g(blockLock());
+  blocksByData()[b->data] = b;
   return b;
 }
 
@@ -696,12 +714,16 @@ HGLOBAL posixMemReAlloc(HGLOBAL h, std::size_t bytes) {
     setError(kErrInvalidHandle);
     return nullptr;
   }
+  std::lock_guard<std::mutex> g(blockLock());
+  blocksByData().erase(b->data);
   auto* d = static_cast<unsigned char*>(std::realloc(b->data, bytes ? bytes : 1));
   if (!d) {
+    blocksByData()[b->data] = b;  // the block keeps its memory
     setError(kErrNotEnoughMemory);
     return nullptr;
   }
   if (bytes > b->size) std::memset(d + b->size, 0, bytes - b->size);
+  blocksByData()[d] = b;
   b->data = d;
   b->size = bytes;
   return b;
@@ -748,9 +770,18 @@ std::size_t posixMemSize(HGLOBAL h) {
 HGLOBAL posixMemFree(HGLOBAL h) {
   auto* b = static_cast<Block*>(h);
   if (!b) return nullptr;
+  std::lock_guard<std::mutex> g(blockLock());
+  blocksByData().erase(b->data);
   std::free(b->data);
   std::free(b);
   return nullptr;
+}
+
+HGLOBAL posixMemHandle(const void* p) {
+  if (!p) return nullptr;
+  std::lock_guard<std::mutex> g(blockLock());
+  auto found = blocksByData().find(p);
+  return found == blocksByData().end() ? nullptr : found->second;
 }
 
 void* posixHeapAlloc(std::size_t bytes) {
@@ -798,7 +829,7 @@ const Ops kPosixOps = {
     posixFileIdentity,  posixPathIdentity,  ini::getString,
     ini::writeString,   posixModuleFileName, posixLoadString, posixFindData,     posixMemAlloc,
     posixMemReAlloc,    posixMemLock,       posixMemUnlock,  posixMemSize,       posixMemFree,
-    posixHeapAlloc,     posixHeapFree,      posixLastError,  setError,           posixTempFolder,
+    posixMemHandle,     posixHeapAlloc,     posixHeapFree,      posixLastError,  setError,           posixTempFolder,
     posixWindowsFolder, posixIsReadable,    posixIsWritable,
 };
 

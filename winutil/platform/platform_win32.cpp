@@ -178,6 +178,13 @@ void* winMemLock(HGLOBAL h) { return GlobalLock(h); }
 BOOL winMemUnlock(HGLOBAL h) { return GlobalUnlock(h); }
 std::size_t winMemSize(HGLOBAL h) { return GlobalSize(h); }
 HGLOBAL winMemFree(HGLOBAL h) { return GlobalFree(h); }
+// The platform's blocks are movable; a fixed block (whose handle is its own
+// address) or the process heap's memory is not one of them.
+HGLOBAL winMemHandle(const void* p) {
+  if (!p) return nullptr;
+  HGLOBAL h = GlobalHandle(p);
+  return h == p ? nullptr : h;
+}
 
 void* winHeapAlloc(std::size_t n) {
   void* p = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, n ? n : 1);
@@ -210,7 +217,7 @@ const Ops kWinOps = {
     winFileIdentity,  winPathIdentity,  winGetProfile,
     winWriteProfile,  winModuleFileName, winLoadString,    winFindData,    winMemAlloc,
     winMemReAlloc,    winMemLock,       winMemUnlock,      winMemSize,     winMemFree,
-    winHeapAlloc,     winHeapFree,      winLastError,      winSetLastError, winTempFolder,
+    winMemHandle,     winHeapAlloc,     winHeapFree,      winLastError,      winSetLastError, winTempFolder,
     winWindowsFolder, winIsReadable,    winIsWritable,
 };
 
