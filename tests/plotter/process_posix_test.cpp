@@ -380,8 +380,14 @@ struct RealFid {
   const char* sf = nullptr;  // --sf for files without a spectrometer frequency
 };
 
-// Every FID of the test data that the readers take. The vendor's spectra
-// were processed with other sizes, so their lines are compared by position.
+// Every FID of the test data that the readers take and that holds a
+// spectrum, but SIMPSON's: the SIMPSON reader gives its complex FIDs the
+// single-channel acquisition mode, so the transform keeps only one half of
+// the spectrum (ethanol.fid loses its lines); cpmas.fid and dipshift.fid are
+// build-up curves, no spectra. The JCAMP-DX FIDs are refused by the reader
+// (NTUPLES, version 6.0), and the 2D ser is phased row by row in the
+// spectrum object's tests. The vendor's spectra were processed with other
+// sizes, so their lines are compared by position.
 const RealFid kRealFids[] = {
     {"bruker/npm-nmredata-data-test-menthol/10/fid", "bruker/npm-nmredata-data-test-menthol/10/pdata/1/1r"},
     {"bruker/npm-nmredata-data-test-caryophyllene/10/fid",
@@ -439,6 +445,17 @@ TEST_F(ProcessCommand, RealFidsBecomePhasedSpectraWithTheVendorsLines) {
       EXPECT_EQ(vendor.re[v] > 0, ours.re[nearest] > 0) << "the vendor's line at " << vendor.ppm[v];
     }
   }
+}
+
+TEST_F(ProcessCommand, TwoDimensionalDataTakeOnlyTheStepsOfEveryPoint) {
+  std::string root;
+  QTEST_REQUIRE_TESTDATA(root);
+  const std::string ser = root + "/bruker/npm-nmredata-data-test-caryophyllene/13/ser";
+  EXPECT_EQ(1, run({"process", ser, "--ft", "-o", dir_.file("cosy.ser")}));
+  EXPECT_EQ("quintar: " + ser + ": --ft: works on one-dimensional data; these have two dimensions\n", err_);
+  EXPECT_EQ(1, run({"process", ser, "--scale", "2"}));
+  EXPECT_NE(std::string::npos, err_.find("two-dimensional data are not printed; give -o OUT")) << err_;
+  EXPECT_EQ("", out_);
 }
 
 }  // namespace
