@@ -63,6 +63,12 @@
 //   neighbouring points (a sum keeps the phase of what it adds), and refines
 //   the best grid points with Nelder-Mead simplexes on finer copies down to
 //   the full spectrum.
+// - Method 2 takes up to 24 lines: maxima of the magnitude that reach 5% of
+//   the largest and 8 times the median magnitude (the noise), each with a
+//   window down to an eighth of its top on its shorter side. With fewer than
+//   3 lines only the zero-order angle is fitted; of first-order angles that
+//   fit equally well (a few lines can be fitted in several ways) the
+//   smallest is taken. A spectrum without such a line is refused.
 // - The angles reported by AutoPhase are those applied, about the centre
 //   (pivot SI / 2); ph0 is given in -180..180.
 
