@@ -516,7 +516,16 @@ class Typesetter:
                 lines.append(line)
                 line, x, space = [], 0.0, 0.0
             if not line and ww > limit:
-                word = self.split_word(word, limit, size, loc)
+                # A word wider than the line (a long path): it is broken
+                # where the line is full and goes on in the next line.
+                chunks = self.split_word(word, limit, size, loc)
+                for chunk in chunks[:-1]:
+                    cx, placed = 0.0, []
+                    for s, t, link in chunk:
+                        placed.append((cx, s, t, link))
+                        cx += self.width(s, t, size, loc)
+                    lines.append(placed)
+                word = chunks[-1]
                 ww = sum(self.width(s, t, size, loc) for s, t, _ in word)
             x += space
             for s, t, link in word:
@@ -527,20 +536,23 @@ class Typesetter:
         return lines or [[]]
 
     def split_word(self, word, limit, size, loc):
-        # A word wider than the line: cut where it still fits (rare: long paths).
-        out, x = [], 0.0
+        """The pieces of a word cut into chunks no wider than limit."""
+        chunks, cur, x = [], [], 0.0
         for s, t, link in word:
             keep = ''
             for ch in t:
                 cw = self.width(s, ch, size, loc)
-                if x + cw > limit:
-                    break
+                if x + cw > limit and (keep or cur):
+                    if keep:
+                        cur.append((s, keep, link))
+                    chunks.append(cur)
+                    cur, keep, x = [], '', 0.0
                 keep += ch
                 x += cw
-            out.append((s, keep, link))
-            if keep != t:
-                break
-        return out
+            if keep:
+                cur.append((s, keep, link))
+        chunks.append(cur)
+        return chunks
 
     def text_rows(self, segs, x0, width, size, lead, loc, before=0.0, first_indent=0.0,
                   ascent=None):
