@@ -381,10 +381,8 @@ struct RealFid {
 };
 
 // Every FID of the test data that the readers take and that holds a
-// spectrum, but SIMPSON's: the SIMPSON reader gives its complex FIDs the
-// single-channel acquisition mode, so the transform keeps only one half of
-// the spectrum (ethanol.fid loses its lines); cpmas.fid and dipshift.fid are
-// build-up curves, no spectra. The JCAMP-DX FIDs are refused by the reader
+// spectrum (SIMPSON's cpmas.fid and dipshift.fid are build-up curves, no
+// spectra; ethanol.fid's own spectrum is the simulation's ethanol.spe). The JCAMP-DX FIDs are refused by the reader
 // (NTUPLES, version 6.0), and the 2D ser is phased row by row in the
 // spectrum object's tests. The vendor's spectra were processed with other
 // sizes, so their lines are compared by position.
@@ -404,6 +402,8 @@ const RealFid kRealFids[] = {
     {"bruker/NMRPy-nmrpy/bruker2/10/fid", "bruker/NMRPy-nmrpy/bruker2/10/pdata/1/1r"},
     {"bruker/NMRPy-nmrpy/bruker2/2/fid", "bruker/NMRPy-nmrpy/bruker2/2/pdata/1/1r"},
     {"bruker/NMRPy-nmrpy/bruker2/3/fid", "bruker/NMRPy-nmrpy/bruker2/3/pdata/1/1r"},
+    {"simpson/carlosbornes-simpyson/examples/read/ethanol.fid",
+     "simpson/carlosbornes-simpyson/examples/read/ethanol.spe", "400"},
 };
 
 TEST_F(ProcessCommand, RealFidsBecomePhasedSpectraWithTheVendorsLines) {
@@ -433,7 +433,9 @@ TEST_F(ProcessCommand, RealFidsBecomePhasedSpectraWithTheVendorsLines) {
     // The vendor's 8 largest lines are lines of ours, up or down as the
     // vendor phased them, within three of either spectrum's point spacings
     // (the vendor's spectra are broadened, which moves close lines).
-    ASSERT_EQ(0, run({"dump", root + "/" + f.vendor})) << err_;
+    std::vector<std::string> dump{"dump", root + "/" + f.vendor};
+    if (f.sf) dump.insert(dump.end(), {"--sf", f.sf});
+    ASSERT_EQ(0, run(dump)) << err_;
     const Points vendor = parse(out_);
     const double tolerance = 3 * std::max(step, std::fabs(vendor.ppm[1] - vendor.ppm[0]));
     const auto ourLines = peaks(ours.size(), [&](std::size_t i) { return std::fabs(ours.re[i]); }, 80);
