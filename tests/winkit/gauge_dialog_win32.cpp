@@ -186,8 +186,15 @@ TEST_F(DialogGauge, RefusedRecordsAndOwners) {
   r.owner = nullptr;
   EXPECT_EQ(CVGetGauge(&r), nullptr);
   // A record that cannot be written: the gauge would write into it.
-  static const GAUGEINFO readOnly = {};
-  EXPECT_EQ(CVGetGauge(const_cast<GAUGEINFO*>(&readOnly)), nullptr);
+  auto* readOnly = static_cast<GAUGEINFO*>(VirtualAlloc(nullptr, sizeof(GAUGEINFO), MEM_COMMIT | MEM_RESERVE,
+                                                         PAGE_READWRITE));
+  ASSERT_NE(readOnly, nullptr);
+  readOnly->owner = owner_;
+  DWORD before = 0;
+  ASSERT_TRUE(VirtualProtect(readOnly, sizeof(GAUGEINFO), PAGE_READONLY, &before));
+  EXPECT_EQ(CVGetGauge(readOnly), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  VirtualFree(readOnly, 0, MEM_RELEASE);
   // The gauge's procedure given no record destroys its window.
   HWND made = CreateDialogParamA(CVWinkitModule(), MAKEINTRESOURCEA(4), owner_, CVGaugeProc, 0);
   EXPECT_FALSE(IsWindow(made));
