@@ -25,7 +25,8 @@ void describeSystem(DWORD platformId, DWORD major, DWORD minor, DWORD processorT
     case 0: {
       char format[16] = "";
       plat::loadString(ThisModule(), kTextWin32sVersion, format, sizeof format);
-      std::snprintf(platform, sizeof platform, format, static_cast<int>(major), static_cast<int>(minor));
+      std::snprintf(platform, sizeof platform, format, static_cast<int>(major),
+                    static_cast<int>(minor));
       break;
     }
     default:
@@ -47,7 +48,8 @@ void describeSystem(DWORD platformId, DWORD major, DWORD minor, DWORD processorT
     default:
       break;
   }
-  std::snprintf(out, size, "%s%s, %s%d ", windows, platform, vendor, static_cast<int>(processorType));
+  std::snprintf(out, size, "%s%s, %s%d ", windows, platform, vendor,
+                static_cast<int>(processorType));
 }
 
 }  // namespace winkit

@@ -98,7 +98,8 @@ INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       CVCenterDialog(dialog);
       auto icon = static_cast<HICON>(
           LoadImageA(ThisModule(), MAKEINTRESOURCEA(kIconOk), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-      if (icon) SendDlgItemMessageA(dialog, IDOK, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+      if (icon)
+        SendDlgItemMessageA(dialog, IDOK, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
       auto* about = reinterpret_cast<ABOUTINFO*>(lParam);
       if (!plat::isReadable(about, sizeof *about) || !IsWindow(about->owner)) return TRUE;
       auto module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(about->owner, GWLP_HINSTANCE));
@@ -118,7 +119,8 @@ INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       }
       return FALSE;
     case WM_DESTROY: {
-      auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(dialog, IDOK, BM_GETIMAGE, IMAGE_ICON, 0));
+      auto icon =
+          reinterpret_cast<HICON>(SendDlgItemMessageA(dialog, IDOK, BM_GETIMAGE, IMAGE_ICON, 0));
       if (icon) DestroyIcon(icon);
       return FALSE;
     }
@@ -133,11 +135,13 @@ int ShowAbout(ABOUTINFO* about) {
     CVErrMess(ThisModule(), CVTEXT(kTextInvalidArgument), CVTEXT(kTextInvalidPointer), CVE_WINKIT);
     return 0;
   }
-  HINSTANCE module = IsWindow(about->owner)
-                         ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(about->owner, GWLP_HINSTANCE))
-                         : nullptr;
+  HINSTANCE module =
+      IsWindow(about->owner)
+          ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(about->owner, GWLP_HINSTANCE))
+          : nullptr;
   return static_cast<int>(DialogBoxParamA(module, MAKEINTRESOURCEA(about->templateId & 0xFFFF),
-                                          about->owner, aboutProc, reinterpret_cast<LPARAM>(about)));
+                                          about->owner, aboutProc,
+                                          reinterpret_cast<LPARAM>(about)));
 }
 
 int IsWindowsNT() {

@@ -61,8 +61,10 @@ void draw(Gauge& gauge) {
   int p = g.percent < 0 ? 0 : (g.percent > 100 ? 100 : g.percent);
   std::string text = textOf(g.text);
   bool changed = !gauge.drawn || text != gauge.text;
-  if (!gauge.terminal) changed = changed || p / 10 != gauge.percent / 10;
-  else changed = changed || p != gauge.percent;
+  if (!gauge.terminal)
+    changed = changed || p / 10 != gauge.percent / 10;
+  else
+    changed = changed || p != gauge.percent;
   if (!changed) return;
   std::string title = textOf(g.title);
   std::string line = title;

@@ -73,7 +73,8 @@ void openGauge(HWND gauge, GAUGEINFO* g) {
   CVCenterDialog(gauge);
   auto icon = static_cast<HICON>(
       LoadImageA(ThisModule(), MAKEINTRESOURCEA(kIconCancel), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-  if (icon) SendDlgItemMessageA(gauge, IDCANCEL, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  if (icon)
+    SendDlgItemMessageA(gauge, IDCANCEL, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
   if (g->title) SetWindowTextA(gauge, g->title);
   SendMessageA(gauge, WM_COMMAND, CV_GAUGE_TEXT, 0);
   HWND frame = GetDlgItem(gauge, kCtlGaugeBar);
@@ -90,9 +91,10 @@ void openGauge(HWND gauge, GAUGEINFO* g) {
 void lastErrorBox() {
   DWORD error = GetLastError();
   char* text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                 reinterpret_cast<char*>(&text), 0, nullptr);
+  FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+      nullptr);
   MessageBoxA(nullptr, text ? text : "", "GetLastError", MB_OK | MB_ICONINFORMATION);
   if (text) LocalFree(text);
 }
@@ -102,7 +104,8 @@ void lastErrorBox() {
 // ---- message window ----------------------------------------------------------
 
 HWND CVCreateMessageBox(HWND owner, LPCSTR caption, LPARAM) {
-  HWND window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(kDlgMessage), owner, CVMessageProc, 0);
+  HWND window =
+      CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(kDlgMessage), owner, CVMessageProc, 0);
   if (!window) return nullptr;
   ShowWindow(window, SW_SHOWNORMAL);
   SetWindowTextA(window, winkit::readableText(caption, MAX_PATH) ? caption : "");
@@ -184,7 +187,8 @@ INT_PTR CALLBACK CVGaugeProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return TRUE;
     }
     case WM_DESTROY: {
-      auto icon = reinterpret_cast<HICON>(SendDlgItemMessageA(window, IDCANCEL, BM_GETIMAGE, IMAGE_ICON, 0));
+      auto icon = reinterpret_cast<HICON>(
+          SendDlgItemMessageA(window, IDCANCEL, BM_GETIMAGE, IMAGE_ICON, 0));
       if (icon) DestroyIcon(icon);
       return FALSE;
     }

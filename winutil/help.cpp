@@ -56,7 +56,8 @@ enum class Viewer { Acrobat, PdfXChange, Sumatra, Foxit, Other };
 
 bool sameNoCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
       return false;
   return *a == *b;
 }
@@ -71,8 +72,8 @@ bool hasPdfExtension(const char* file) {
 }
 
 bool existsForReading(const char* file) {
-  plat::File f(plat::openFile(file, plat::Access::Read, plat::Share::Read,
-                              plat::Disposition::OpenExisting));
+  plat::File f(
+      plat::openFile(file, plat::Access::Read, plat::Share::Read, plat::Disposition::OpenExisting));
   return f.ok();
 }
 

@@ -44,7 +44,8 @@ BOOL posixAssociatedProgram(const char*, char* program, std::size_t size) {
   std::size_t start = 0;
   for (;;) {
     std::size_t end = list.find(':', start);
-    std::string folder = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string folder =
+        list.substr(start, end == std::string::npos ? std::string::npos : end - start);
     std::string candidate = (folder.empty() ? std::string(".") : folder) + "/xdg-open";
     if (isProgram(candidate)) return plat::copyText(program, size, candidate.c_str());
     if (end == std::string::npos) return FALSE;
@@ -124,15 +125,15 @@ void posixOpenWith(const char* program, const char* file, const char* destinatio
 }
 
 void posixSleep(DWORD milliseconds) {
-  timespec t{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  timespec t{static_cast<time_t>(milliseconds / 1000),
+             static_cast<long>(milliseconds % 1000) * 1000000L};
   while (::nanosleep(&t, &t) < 0 && errno == EINTR) {
   }
 }
 
-const ViewerServices kPosixViewers = {posixAssociatedProgram, posixAcrobatRunning,
-                                      posixStartMinimised,    posixDdeExecute,
-                                      posixStartWithArguments, posixOpenWith,
-                                      posixSleep};
+const ViewerServices kPosixViewers = {
+    posixAssociatedProgram,  posixAcrobatRunning, posixStartMinimised, posixDdeExecute,
+    posixStartWithArguments, posixOpenWith,       posixSleep};
 
 }  // namespace
 

@@ -58,8 +58,8 @@ BOOL winDdeExecute(const char* command) {
   }
   if (conversation) {
     auto bytes = static_cast<DWORD>(std::strlen(command) + 1);
-    HDDEDATA data = DdeCreateDataHandle(instance, reinterpret_cast<LPBYTE>(const_cast<char*>(command)),
-                                        bytes, 0, nullptr, 0, 0);
+    HDDEDATA data = DdeCreateDataHandle(
+        instance, reinterpret_cast<LPBYTE>(const_cast<char*>(command)), bytes, 0, nullptr, 0, 0);
     if (data)
       DdeClientTransaction(reinterpret_cast<LPBYTE>(data), static_cast<DWORD>(-1), conversation,
                            nullptr, 0, XTYP_EXECUTE, 600000, nullptr);
@@ -76,7 +76,8 @@ void winStartWithArguments(const char* program, const char* arguments) {
   STARTUPINFOA start{};
   start.cb = sizeof start;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
+  if (!CreateProcessA(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
+                      &process))
     return;
   WaitForInputIdle(process.hProcess, 1000);
   CloseHandle(process.hThread);
@@ -94,9 +95,9 @@ void winOpenWith(const char* program, const char* file, const char*) {
 
 void winSleep(DWORD milliseconds) { Sleep(milliseconds); }
 
-const ViewerServices kWinViewers = {winAssociatedProgram, winAcrobatRunning, winStartMinimised,
-                                    winDdeExecute,        winStartWithArguments, winOpenWith,
-                                    winSleep};
+const ViewerServices kWinViewers = {
+    winAssociatedProgram,  winAcrobatRunning, winStartMinimised, winDdeExecute,
+    winStartWithArguments, winOpenWith,       winSleep};
 
 }  // namespace
 

@@ -25,8 +25,8 @@ DWORD ddeInstance = 0;
 HSZ topicControl = nullptr;
 
 void logLine(const std::string& line) {
-  HANDLE f = CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f = CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return;
   std::string text = line + "\n";
   DWORD put = 0;
@@ -40,10 +40,12 @@ std::string variable(const char* name, const char* fallback) {
   return n > 0 && n < sizeof value ? std::string(value, n) : std::string(fallback);
 }
 
-HDDEDATA CALLBACK ddeServer(UINT type, UINT, HCONV, HSZ topic, HSZ, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+HDDEDATA CALLBACK ddeServer(UINT type, UINT, HCONV, HSZ topic, HSZ, HDDEDATA data, ULONG_PTR,
+                            ULONG_PTR) {
   switch (type) {
     case XTYP_CONNECT:
-      return reinterpret_cast<HDDEDATA>(static_cast<INT_PTR>(DdeCmpStringHandles(topic, topicControl) == 0));
+      return reinterpret_cast<HDDEDATA>(
+          static_cast<INT_PTR>(DdeCmpStringHandles(topic, topicControl) == 0));
     case XTYP_EXECUTE: {
       char text[2048] = "";
       DWORD got = DdeGetData(data, reinterpret_cast<LPBYTE>(text), sizeof text - 1, 0);
@@ -83,8 +85,8 @@ int runAsAcrobat(HINSTANCE instance) {
   cls.hInstance = instance;
   cls.lpszClassName = "AcrobatSDIWindow";
   RegisterClassA(&cls);
-  HWND window = CreateWindowA("AcrobatSDIWindow", "Stand-in viewer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                              nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowA("AcrobatSDIWindow", "Stand-in viewer", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                              100, nullptr, nullptr, instance, nullptr);
   SetTimer(window, 1, 120000, nullptr);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

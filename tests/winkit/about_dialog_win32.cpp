@@ -20,7 +20,9 @@ namespace {
 const char kCaption[] = "About the tests";
 const int kControls[] = {10, 11, 12, 13, 14, 15, 16};
 
-LRESULT CALLBACK plainWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT CALLBACK plainWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return DefWindowProcA(w, m, wp, lp);
+}
 
 // A top-level window of the test program's module.
 HWND makeOwner() {
@@ -33,8 +35,8 @@ HWND makeOwner() {
     RegisterClassA(&cls);
     registered = true;
   }
-  return CreateWindowA("QuintarTestOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                       GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowA("QuintarTestOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                       nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 std::string expectedSystem() {
@@ -44,8 +46,8 @@ std::string expectedSystem() {
   SYSTEM_INFO s{};
   GetSystemInfo(&s);
   char text[128];
-  winkit::describeSystem(v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion, s.dwProcessorType, text,
-                         sizeof text);
+  winkit::describeSystem(v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion, s.dwProcessorType,
+                         text, sizeof text);
   return text;
 }
 
@@ -121,11 +123,17 @@ TEST_F(DialogAbout, ItemsLeftOutAndBoxesWithoutOwner) {
     const char* texts[7];
   };
   const Case cases[] = {
-      {"description and text only", {owner_, 0x10000 + 700, 10, 0, 0, 16, 701, 0, 0, 0}, IDOK,
+      {"description and text only",
+       {owner_, 0x10000 + 700, 10, 0, 0, 16, 701, 0, 0, 0},
+       IDOK,
        {"Quintar test program", "-", "-", "-", "-", "-", "Built for the tests"}},
-      {"text control without a text number", {owner_, 700, 0, 12, 0, 16, 0, 0, 0, 0}, IDOK,
+      {"text control without a text number",
+       {owner_, 700, 0, 12, 0, 16, 0, 0, 0, 0},
+       IDOK,
        {"-", "-", QUINTAR_COPYRIGHT, "-", "-", "-", "-"}},
-      {"no owner", {nullptr, 700, 10, 12, 11, 16, 701, 13, 14, 15}, IDCANCEL,
+      {"no owner",
+       {nullptr, 700, 10, 12, 11, 16, 701, 13, 14, 15},
+       IDCANCEL,
        {"-", "-", "-", "-", "-", "-", "-"}},
   };
   for (const Case& c : cases) {

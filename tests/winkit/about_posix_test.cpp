@@ -13,8 +13,8 @@
 namespace {
 
 TEST(AboutConsole, TheProgramsVersionBlockAndTheSystem) {
-  const std::string all = std::string("Quintar test program\nVersion ") + QUINTAR_VERSION_TEXT + "\n" +
-                          QUINTAR_COPYRIGHT + "\nBuilt for the tests\nSystem: Linux ";
+  const std::string all = std::string("Quintar test program\nVersion ") + QUINTAR_VERSION_TEXT +
+                          "\n" + QUINTAR_COPYRIGHT + "\nBuilt for the tests\nSystem: Linux ";
   struct Case {
     const char* name;
     ABOUTINFO about;
@@ -24,7 +24,10 @@ TEST(AboutConsole, TheProgramsVersionBlockAndTheSystem) {
   const Case cases[] = {
       {"every item", {nullptr, 1, 10, 12, 11, 16, 701, 13, 14, 15}, all, true},
       {"no controls", {nullptr, 1, 0, 0, 0, 0, 701, 0, 0, 0}, "", false},
-      {"text control without text", {nullptr, 1, 10, 0, 0, 16, 0, 0, 0, 0}, "Quintar test program\n", false},
+      {"text control without text",
+       {nullptr, 1, 10, 0, 0, 16, 0, 0, 0, 0},
+       "Quintar test program\n",
+       false},
       {"missing text", {nullptr, 1, 0, 0, 0, 16, 9999, 0, 0, 0}, "", false},
   };
   qtest::UiCapture ui;

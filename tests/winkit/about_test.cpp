@@ -19,14 +19,10 @@ TEST(AboutSystemLine, PlatformVersionAndProcessor) {
     const char* text;
   };
   const Case cases[] = {
-      {2, 10, 0, 586, "Windows  NT, Intel 586 "},
-      {2, 6, 1, 386, "Windows  NT, Intel 386 "},
-      {1, 4, 10, 486, "Windows  95, Intel 486 "},
-      {0, 3, 1, 386, "Windows 3.01, Intel 386 "},
-      {0, 3, 11, 486, "Windows 3.11, Intel 486 "},
-      {2, 4, 0, 4000, "Windows  NT, MIPS 4000 "},
-      {2, 4, 0, 21064, "Windows  NT, Alpha 21064 "},
-      {2, 10, 0, 8664, "Windows  NT, 8664 "},
+      {2, 10, 0, 586, "Windows  NT, Intel 586 "},    {2, 6, 1, 386, "Windows  NT, Intel 386 "},
+      {1, 4, 10, 486, "Windows  95, Intel 486 "},    {0, 3, 1, 386, "Windows 3.01, Intel 386 "},
+      {0, 3, 11, 486, "Windows 3.11, Intel 486 "},   {2, 4, 0, 4000, "Windows  NT, MIPS 4000 "},
+      {2, 4, 0, 21064, "Windows  NT, Alpha 21064 "}, {2, 10, 0, 8664, "Windows  NT, 8664 "},
       {3, 10, 0, 586, "Windows , Intel 586 "},
   };
   for (const Case& c : cases) {
@@ -43,9 +39,9 @@ TEST(AboutSystemLine, PlatformVersionAndProcessor) {
 TEST(AboutBox, UnreadableRecordIsRefused) {
   qtest::UiCapture ui;
   EXPECT_EQ(ShowAbout(nullptr), 0);
-  EXPECT_EQ(ui.only().lines(), (std::vector<std::string>{"Error: 256 - Code: 257",
-                                                         "Call with invalid argument!",
-                                                         "Invalid data pointer!"}));
+  EXPECT_EQ(ui.only().lines(),
+            (std::vector<std::string>{"Error: 256 - Code: 257", "Call with invalid argument!",
+                                      "Invalid data pointer!"}));
 }
 
 }  // namespace

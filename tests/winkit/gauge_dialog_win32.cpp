@@ -18,7 +18,9 @@ namespace {
 const COLORREF kDarkBlue = RGB(0, 0, 160);
 const int kText = 888, kBar = 103;
 
-LRESULT CALLBACK plainWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT CALLBACK plainWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return DefWindowProcA(w, m, wp, lp);
+}
 
 HWND makeOwner() {
   static bool registered = false;
@@ -30,8 +32,8 @@ HWND makeOwner() {
     RegisterClassA(&cls);
     registered = true;
   }
-  HWND w = CreateWindowA("QuintarGaugeOwner", "Owner", WS_OVERLAPPEDWINDOW, 20, 20, 300, 200, nullptr,
-                         nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND w = CreateWindowA("QuintarGaugeOwner", "Owner", WS_OVERLAPPEDWINDOW, 20, 20, 300, 200,
+                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ShowWindow(w, SW_SHOWNOACTIVATE);
   return w;
 }
@@ -97,7 +99,9 @@ TEST_F(DialogGauge, PumpingComputationEndsOnCancel) {
   const struct {
     const char* how;
     void (*cancel)(HWND);
-  } ways[] = {{"Cancel clicked", clickCancel}, {"Escape pressed", pressEscape}, {"command 2", programCancels}};
+  } ways[] = {{"Cancel clicked", clickCancel},
+              {"Escape pressed", pressEscape},
+              {"command 2", programCancels}};
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
     ASSERT_NE(open("Fourier transform", "Transforming the spectrum"), nullptr);
@@ -186,8 +190,8 @@ TEST_F(DialogGauge, RefusedRecordsAndOwners) {
   r.owner = nullptr;
   EXPECT_EQ(CVGetGauge(&r), nullptr);
   // A record that cannot be written: the gauge would write into it.
-  auto* readOnly = static_cast<GAUGEINFO*>(VirtualAlloc(nullptr, sizeof(GAUGEINFO), MEM_COMMIT | MEM_RESERVE,
-                                                         PAGE_READWRITE));
+  auto* readOnly = static_cast<GAUGEINFO*>(
+      VirtualAlloc(nullptr, sizeof(GAUGEINFO), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(readOnly, nullptr);
   readOnly->owner = owner_;
   DWORD before = 0;
@@ -213,14 +217,15 @@ INT_PTR CALLBACK otherDialog(HWND d, UINT m, WPARAM, LPARAM lp) {
 TEST_F(DialogGauge, PumpingLeavesOtherDialogsAndTheQuitMessage) {
   unsigned char guard[sizeof(GAUGEINFO)];
   std::memset(guard, 0xAB, sizeof guard);
-  HWND other = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(100), nullptr, otherDialog,
-                                  reinterpret_cast<LPARAM>(guard));
+  HWND other = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(100), nullptr,
+                                  otherDialog, reinterpret_cast<LPARAM>(guard));
   ASSERT_NE(other, nullptr);
   PostMessageA(other, WM_NULL, 0, 0);
   EXPECT_EQ(CVPumpGaugeMessages(other), 1);
   unsigned char expected[sizeof(GAUGEINFO)];
   std::memset(expected, 0xAB, sizeof expected);
-  EXPECT_EQ(std::memcmp(guard, expected, sizeof guard), 0) << "another dialog's user word was written";
+  EXPECT_EQ(std::memcmp(guard, expected, sizeof guard), 0)
+      << "another dialog's user word was written";
   DestroyWindow(other);
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -228,7 +233,8 @@ TEST_F(DialogGauge, PumpingLeavesOtherDialogsAndTheQuitMessage) {
   ASSERT_NE(open("Quit", "pending"), nullptr);
   PostQuitMessage(5);
   EXPECT_EQ(CVPumpGaugeMessages(gauge_), 1);
-  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit message was lost";
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+      << "the quit message was lost";
   EXPECT_EQ(msg.wParam, 5u);
 }
 
@@ -245,7 +251,8 @@ TEST(DialogMessageWindow, ShowsItsCaptionAndText) {
   // Command 888 with a text changes it; control 888's own notification does not.
   SendMessageA(window, WM_COMMAND, CV_MESSAGE_TEXT, reinterpret_cast<LPARAM>("Writing the plot"));
   EXPECT_EQ(qtest::itemText(window, kText), "Writing the plot");
-  SendMessageA(window, WM_COMMAND, CV_MESSAGE_TEXT, reinterpret_cast<LPARAM>(GetDlgItem(window, kText)));
+  SendMessageA(window, WM_COMMAND, CV_MESSAGE_TEXT,
+               reinterpret_cast<LPARAM>(GetDlgItem(window, kText)));
   EXPECT_EQ(qtest::itemText(window, kText), "Writing the plot");
   SendMessageA(window, WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(IsWindowVisible(window));

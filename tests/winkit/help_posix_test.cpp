@@ -29,9 +29,10 @@ class NativeOpener : public ::testing::Test {
     mkdir(empty_.c_str(), 0755);
     log_ = dir_.file("opener.log");
     // Shell built-ins only: the search path may hold nothing else.
-    qtest::writeBytes(bin_ + "/xdg-open",
-                      "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf 'end\\n'; } "
-                      "> \"$QUINTAR_VIEWER_LOG\"\n");
+    qtest::writeBytes(
+        bin_ + "/xdg-open",
+        "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf 'end\\n'; } "
+        "> \"$QUINTAR_VIEWER_LOG\"\n");
     chmod((bin_ + "/xdg-open").c_str(), 0755);
     setenv("QUINTAR_VIEWER_LOG", log_.c_str(), 1);
     manual_ = dir_.file("manual.pdf");
@@ -76,7 +77,8 @@ TEST_F(NativeOpener, OpensTheManualAndNamesTheDestination) {
   const std::string opener = bin_ + "/xdg-open";
   const Case cases[] = {
       {manual_, "WH:PSE",
-       manual_ + ": opened with " + opener + ", which cannot go to the named destination \"WH:PSE\"\n"},
+       manual_ + ": opened with " + opener +
+           ", which cannot go to the named destination \"WH:PSE\"\n"},
       {manual_, nullptr, ""},
       {blank, "", ""},
   };

@@ -41,7 +41,9 @@ BOOL running() {
   script->running.pop_front();
   return r;
 }
-void startMinimised(const char* program) { script->calls.push_back(std::string("start minimised ") + program); }
+void startMinimised(const char* program) {
+  script->calls.push_back(std::string("start minimised ") + program);
+}
 BOOL dde(const char* command) {
   script->calls.push_back(std::string("dde ") + command);
   if (script->ddeAnswers.empty()) return TRUE;
@@ -61,7 +63,8 @@ void sleepFor(DWORD ms) { script->calls.push_back("sleep " + std::to_string(ms))
 class PdfHelp : public ::testing::Test {
  protected:
   PdfHelp() : saved_(winkit::viewerServices()) {
-    winkit::viewerServices() = {associated, running, startMinimised, dde, startWith, openWith, sleepFor};
+    winkit::viewerServices() = {associated, running,  startMinimised, dde,
+                                startWith,  openWith, sleepFor};
     manual_ = dir_.file("manual.pdf");
     qtest::writeBytes(manual_, "%PDF-1.4\n");
   }
@@ -108,7 +111,8 @@ TEST_F(PdfHelp, RefusedRequestsShowTheirReason) {
   const Case cases[] = {
       {"null file", "", true, "CONTENTS", "viewer", 257, "Invalid data pointer!", 0},
       {"unreadable destination", manual_, false, small, "viewer", 257, "Invalid data pointer!", 0},
-      {"file without an end", unterminated, false, nullptr, "viewer", 257, "Invalid data pointer!", 0},
+      {"file without an end", unterminated, false, nullptr, "viewer", 257, "Invalid data pointer!",
+       0},
       {"empty name", "", false, "CONTENTS", "viewer", 18, "Invalid or zero length file name!", 0},
       {"text file", txt, false, nullptr, "viewer", 43, "Not a PDF file!", 0},
       {"no extension", noPoint, false, nullptr, "viewer", 43, "Not a PDF file!", 0},
@@ -165,21 +169,29 @@ TEST_F(PdfHelp, EachViewerFamilyGetsTheRequestItsWay) {
       {sumatra.c_str(), m, "WH:PSE", {"start " + sumatra + "| \"-nameddest WH:PSE\" " + m}},
       {sumatra.c_str(), m, nullptr, {"start " + sumatra + "| " + m}},
       {sumatra.c_str(), m, "", {"start " + sumatra + "| " + m}},
-      {sumatra.c_str(), blank, "WH:PSE", {"start " + sumatra + "| \"-nameddest WH:PSE\" \"" + blank + "\""}},
+      {sumatra.c_str(),
+       blank,
+       "WH:PSE",
+       {"start " + sumatra + "| \"-nameddest WH:PSE\" \"" + blank + "\""}},
       {xchange.c_str(), m, "CONTENTS", {"start " + xchange + "| /A \"nameddest=CONTENTS\" " + m}},
       {xchange.c_str(), blank, nullptr, {"start " + xchange + "| \"" + blank + "\""}},
       {foxit.c_str(), m, "CONTENTS", {"open " + foxit + "|" + m + "|CONTENTS"}},
       {other.c_str(), blank, "", {"open " + other + "|" + blank + "|(none)"}},
-      {"C:\\ADOBE\\READER\\ACRORD32.EXE", m, nullptr,
-       {"running?", "start minimised C:\\ADOBE\\READER\\ACRORD32.EXE", "sleep 3000", "running?", "sleep 5000",
-        "dde [DocOpen(\"" + m + "\")]"}},
-      {"C:\\acro\\SumatraPDF.exe", m, nullptr,
-       {"running?", "start minimised C:\\acro\\SumatraPDF.exe", "sleep 3000", "running?", "sleep 5000",
-        "dde [DocOpen(\"" + m + "\")]"}},
+      {"C:\\ADOBE\\READER\\ACRORD32.EXE",
+       m,
+       nullptr,
+       {"running?", "start minimised C:\\ADOBE\\READER\\ACRORD32.EXE", "sleep 3000", "running?",
+        "sleep 5000", "dde [DocOpen(\"" + m + "\")]"}},
+      {"C:\\acro\\SumatraPDF.exe",
+       m,
+       nullptr,
+       {"running?", "start minimised C:\\acro\\SumatraPDF.exe", "sleep 3000", "running?",
+        "sleep 5000", "dde [DocOpen(\"" + m + "\")]"}},
       {"C:\\Sumatra\\FoxitReader.exe", m, nullptr, {"start C:\\Sumatra\\FoxitReader.exe| " + m}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + " " + c.file + " " + (c.destination ? c.destination : "(null)"));
+    SCOPED_TRACE(std::string(c.program) + " " + c.file + " " +
+                 (c.destination ? c.destination : "(null)"));
     Script s;
     s.program = c.program;
     EXPECT_EQ(run(s, c.file.c_str(), c.destination), 0);
@@ -208,15 +220,27 @@ TEST_F(PdfHelp, AcrobatStartsWaitsAndRetries) {
       {"running, both commands taken", {true}, {}, "WH:LAYOUTSINGLE", {"running?", open, go}},
       {"running, no destination", {true}, {}, nullptr, {"running?", open}},
       {"running, empty destination", {true}, {}, "", {"running?", open}},
-      {"started, window within 3 s", {false, true}, {}, "WH:LAYOUTSINGLE",
+      {"started, window within 3 s",
+       {false, true},
+       {},
+       "WH:LAYOUTSINGLE",
        {"running?", start, "sleep 3000", "running?", open, go}},
-      {"started, window later", {false, false}, {}, "WH:LAYOUTSINGLE",
+      {"started, window later",
+       {false, false},
+       {},
+       "WH:LAYOUTSINGLE",
        {"running?", start, "sleep 3000", "running?", "sleep 5000", open, go}},
-      {"second try taken", {true}, {false, true, true}, "WH:LAYOUTSINGLE",
+      {"second try taken",
+       {true},
+       {false, true, true},
+       "WH:LAYOUTSINGLE",
        {"running?", open, "sleep 1000", open, go}},
-      {"nothing answers", {true}, {false, false, false, false, false, false}, "WH:LAYOUTSINGLE",
-       {"running?", open, "sleep 1000", open, "sleep 1000", open, "sleep 1000", go, "sleep 1000", go,
-        "sleep 1000", go, "sleep 1000"}},
+      {"nothing answers",
+       {true},
+       {false, false, false, false, false, false},
+       "WH:LAYOUTSINGLE",
+       {"running?", open, "sleep 1000", open, "sleep 1000", open, "sleep 1000", go, "sleep 1000",
+        go, "sleep 1000", go, "sleep 1000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,7 +36,8 @@ std::string readDefault(HKEY root, const char* key, bool& present) {
 
 bool writeDefault(HKEY root, const char* key, const std::string& value) {
   HKEY k;
-  if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
+      ERROR_SUCCESS)
     return false;
   LONG r = RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>(value.size() + 1));
@@ -57,7 +58,8 @@ class PdfAssociation {
     }
   }
   bool use(const std::string& program) {
-    return writeDefault(HKEY_CLASSES_ROOT, (std::string(kProgId) + "\\shell\\open\\command").c_str(),
+    return writeDefault(HKEY_CLASSES_ROOT,
+                        (std::string(kProgId) + "\\shell\\open\\command").c_str(),
                         "\"" + program + "\" \"%1\"") &&
            writeDefault(HKEY_CLASSES_ROOT, ".pdf", kProgId);
   }
@@ -94,7 +96,8 @@ class PdfViewer : public ::testing::Test {
         GTEST_SKIP() << "the temporary folder's name holds \"" << family << "\"";
     ASSERT_EQ(acrobatWindow(), nullptr) << "a stand-in Acrobat is still running";
     const std::string standin = programFolder() + "\\viewer_standin.exe";
-    for (const char* name : {"AcroRd32.exe", "PDFXCview.exe", "SumatraPDF.exe", "FoxitReader.exe", "PlainViewer.exe"})
+    for (const char* name :
+         {"AcroRd32.exe", "PDFXCview.exe", "SumatraPDF.exe", "FoxitReader.exe", "PlainViewer.exe"})
       ASSERT_TRUE(CopyFileA(standin.c_str(), dir_.file(name).c_str(), FALSE)) << standin;
     log_ = dir_.file("viewer.log");
     SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log_.c_str());
@@ -117,7 +120,8 @@ class PdfViewer : public ::testing::Test {
     for (int i = 0; i < 500; ++i) {
       lines.clear();
       std::string text = qtest::readBytes(log_);
-      for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+           start = end + 1)
         lines.push_back(text.substr(start, end - start));
       if (lines.size() >= count) break;
       Sleep(20);
@@ -207,8 +211,8 @@ TEST_F(PdfViewer, AcrobatThroughItsOtherDdeServices) {
     STARTUPINFOA start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
-                               &process));
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &start, &process));
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     for (int i = 0; i < 500 && !acrobatWindow(); ++i) Sleep(10);
@@ -228,7 +232,8 @@ TEST_F(PdfViewer, TextsAtTheEndOfReadableMemory) {
   SYSTEM_INFO system;
   GetSystemInfo(&system);
   const DWORD page = system.dwPageSize;
-  auto* memory = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  auto* memory =
+      static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(memory, nullptr);
   DWORD before = 0;
   ASSERT_TRUE(VirtualProtect(memory + page, page, PAGE_NOACCESS, &before));

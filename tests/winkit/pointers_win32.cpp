@@ -20,7 +20,8 @@ const Lines kNotPresent = {"Error: 7 - Code: 8", "Could not store or retrieve Po
 class PointerStore : public ::testing::Test {
  protected:
   PointerStore()
-      : window_(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+      : window_(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr)) {}
   ~PointerStore() override { DestroyWindow(window_); }
   std::uintptr_t property(const std::string& name) {
     return reinterpret_cast<std::uintptr_t>(GetPropA(window_, name.c_str()));
@@ -70,7 +71,8 @@ TEST_F(PointerStore, PointersReadBackWhole) {
 // null pointer reads as none; another name's pointer is not this one's.
 TEST_F(PointerStore, NamesAndNullPointers) {
   int a = 0, b = 0;
-  const std::string first = std::string(39, 'x') + "first", second = std::string(39, 'x') + "second";
+  const std::string first = std::string(39, 'x') + "first",
+                    second = std::string(39, 'x') + "second";
   ASSERT_TRUE(CVTuckPointer(window_, first.c_str(), &a));
   EXPECT_EQ(CVGetPointer(window_, second.c_str()), &a);
   ASSERT_TRUE(CVTuckPointer(window_, "Data", &b));

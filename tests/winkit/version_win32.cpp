@@ -19,8 +19,9 @@ std::string programFolder() {
 }
 
 TEST(VersionBlocks, EveryDeliverableCarriesThePackageVersion) {
-  const char* files[] = {"Winkit.dll",  "Convera.dll", "Viewtrace.dll", "Scalora.dll",      "Calcura.dll",
-                         "Isotopia.dll", "Drafton.exe", "quintar.exe",   "quintar_tests.exe"};
+  const char* files[] = {"Winkit.dll",  "Convera.dll", "Viewtrace.dll",
+                         "Scalora.dll", "Calcura.dll", "Isotopia.dll",
+                         "Drafton.exe", "quintar.exe", "quintar_tests.exe"};
   const DWORD ms = (QUINTAR_VERSION_MAJOR << 16) | QUINTAR_VERSION_MINOR;
   const DWORD ls = static_cast<DWORD>(QUINTAR_VERSION_PATCH) << 16;
   for (const char* file : files) {
@@ -39,17 +40,20 @@ TEST(VersionBlocks, EveryDeliverableCarriesThePackageVersion) {
     EXPECT_EQ(fixed->dwProductVersionMS, ms);
     EXPECT_EQ(fixed->dwProductVersionLS, ls);
     const bool library = std::string(file).find(".dll") != std::string::npos;
-    EXPECT_EQ(fixed->dwFileType, library ? static_cast<DWORD>(VFT_DLL) : static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileType,
+              library ? static_cast<DWORD>(VFT_DLL) : static_cast<DWORD>(VFT_APP));
     WORD* translation = nullptr;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
                                reinterpret_cast<void**>(&translation), &length));
     char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+    std::snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%04x%04x\\", translation[0],
+                  translation[1]);
     auto text = [&](const char* name) {
       char* value = nullptr;
       UINT n = 0;
       std::string query = std::string(prefix) + name;
-      return VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &n) && n > 0
+      return VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &n) &&
+                     n > 0
                  ? std::string(value)
                  : std::string("(missing)");
     };
