@@ -1,7 +1,8 @@
 // Winkit: the package's Windows utility library. The error box of all
 // modules, numeric helpers, files and file dialogs, XML element lines,
-// settings files with defaults carried as resources, and checked numeric
-// dialog fields.
+// settings files with defaults carried as resources, checked numeric dialog
+// fields, the PDF manual, the About box, a pointer store in window
+// properties, the platform tests, a message window and a progress gauge.
 #pragma once
 
 #include <cstddef>
