@@ -19,6 +19,7 @@
 #include "cli/steps.h"
 #include "cli/ui_console.h"
 #include "spectrum/spectrum.h"
+#include "bench/scratch_tree.h"
 #include "winutil/platform/platform.h"
 
 namespace {
@@ -29,30 +30,15 @@ constexpr int kPoints = 65536;  // complex points of the FID
 // of a few lines behind a digital filter (GRPDLY 67.986).
 class Experiment {
  public:
-  Experiment() {
-    char temp[MAX_PATH] = "";
-    plat::ops().tempFolder(temp, sizeof temp);
-    auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-    root_ = std::string(temp) + "quintar-bench-process-" + std::to_string(tick % 1000000007);
-    sep_ = root_.find('/') != std::string::npos ? "/" : "\\";
-    for (const char* d : {"", "1", "1/pdata", "1/pdata/1"}) plat::ops().createDirectory(path(d).c_str());
-    write("1/acqus", "##TITLE= Parameter file, generated for the benchmark\n##$SFO1= 500.13\n"
+  Experiment() : tree_("quintar-bench-process", {"1", "1/pdata", "1/pdata/1"}) {
+    tree_.write("1/acqus", "##TITLE= Parameter file, generated for the benchmark\n##$SFO1= 500.13\n"
                      "##$SW_h= 9014.42307692308\n##$TD= 131072\n##$AQ_mod= 3\n##$BYTORDA= 0\n"
                      "##$DECIM= 2218\n##$DSPFVS= 20\n##$GRPDLY= 67.986\n##$NUCLEUS= <off>\n##END=\n");
-    write("1/pdata/1/procs", "##TITLE= generated\n##$OFFSET= 15.1875\n##$SI= 65536\n##$BYTORDP= 0\n##END=\n");
-    write("1/fid", fid());
+    tree_.write("1/pdata/1/procs", "##TITLE= generated\n##$OFFSET= 15.1875\n##$SI= 65536\n##$BYTORDP= 0\n##END=\n");
+    tree_.write("1/fid", fid());
+    tree_.remember("out.dat");  // the command's output
   }
-  ~Experiment() {
-    for (const char* f : {"1/acqus", "1/pdata/1/procs", "1/fid", "out.dat"})
-      plat::ops().deleteFile(path(f).c_str());
-    for (const char* d : {"1/pdata/1", "1/pdata", "1", ""}) plat::ops().removeDirectory(path(d).c_str());
-  }
-  std::string path(const std::string& rel) const {
-    std::string r = rel;
-    for (char& c : r)
-      if (c == '/') c = sep_[0];
-    return r.empty() ? root_ : root_ + sep_ + r;
-  }
+  std::string path(const std::string& rel) const { return tree_.path(rel); }
 
  private:
   // Decaying lines at a few frequencies, delayed by the group delay, as
@@ -77,15 +63,7 @@ class Experiment {
     }
     return out;
   }
-  void write(const std::string& rel, const std::string& bytes) const {
-    plat::File f(plat::openFile(path(rel).c_str(), plat::Access::Write, plat::Share::Exclusive,
-                                plat::Disposition::CreateAlways));
-    DWORD put = 0;
-    if (f.ok()) plat::writeFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put);
-  }
-
-  std::string root_;
-  std::string sep_;
+  ScratchTree tree_;
 };
 
 const Experiment& experiment() {

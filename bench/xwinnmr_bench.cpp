@@ -12,6 +12,7 @@
 
 #include "datafiles/convera.h"
 #include "datafiles/specinfo.h"
+#include "bench/scratch_tree.h"
 #include "winutil/platform/platform.h"
 
 namespace {
@@ -21,33 +22,17 @@ constexpr int kPoints = 32768;
 // A TopSpin experiment in the temporary folder, removed at the end.
 class Experiment {
  public:
-  Experiment() {
-    char temp[MAX_PATH] = "";
-    plat::ops().tempFolder(temp, sizeof temp);
-    auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-    root_ = std::string(temp) + "quintar-bench-xwinnmr-" + std::to_string(tick % 1000000007);
-    sep_ = root_.find('/') != std::string::npos ? "/" : "\\";
-    for (const char* d : {"", "1", "1/pdata", "1/pdata/1"}) plat::ops().createDirectory(path(d).c_str());
-    write("1/acqus", parameters({"##$SFO1= 500.132249206", "##$SW_h= 5494.50549450549",
+  Experiment() : tree_("quintar-bench-xwinnmr", {"1", "1/pdata", "1/pdata/1"}) {
+    tree_.write("1/acqus", parameters({"##$SFO1= 500.132249206", "##$SW_h= 5494.50549450549",
                                  "##$TD= 65536", "##$AQ_mod= 3", "##$BYTORDA= 0", "##$DECIM= 3640",
                                  "##$DSPFVS= 21", "##$GRPDLY= 76", "##$NC= -7", "##$NUCLEUS= <off>"}));
-    write("1/pdata/1/procs", parameters({"##$OFFSET= 9.99032", "##$SI= 32768", "##$BYTORDP= 0",
+    tree_.write("1/pdata/1/procs", parameters({"##$OFFSET= 9.99032", "##$SI= 32768", "##$BYTORDP= 0",
                                          "##$NC_proc= -8", "##$XDIM= 0"}));
-    write("1/fid", words(2 * kPoints, 0.01));
-    write("1/pdata/1/1r", words(kPoints, 0.02));
-    write("1/pdata/1/1i", words(kPoints, 0.03));
+    tree_.write("1/fid", words(2 * kPoints, 0.01));
+    tree_.write("1/pdata/1/1r", words(kPoints, 0.02));
+    tree_.write("1/pdata/1/1i", words(kPoints, 0.03));
   }
-  ~Experiment() {
-    for (const char* f : {"1/acqus", "1/pdata/1/procs", "1/fid", "1/pdata/1/1r", "1/pdata/1/1i"})
-      plat::ops().deleteFile(path(f).c_str());
-    for (const char* d : {"1/pdata/1", "1/pdata", "1", ""}) plat::ops().removeDirectory(path(d).c_str());
-  }
-  std::string path(const std::string& rel) const {
-    std::string r = rel;
-    for (char& c : r)
-      if (c == '/') c = sep_[0];
-    return r.empty() ? root_ : root_ + sep_ + r;
-  }
+  std::string path(const std::string& rel) const { return tree_.path(rel); }
 
  private:
   static std::string parameters(const std::vector<std::string>& lines) {
@@ -65,15 +50,7 @@ class Experiment {
     }
     return out;
   }
-  void write(const std::string& rel, const std::string& bytes) const {
-    plat::File f(plat::openFile(path(rel).c_str(), plat::Access::Write, plat::Share::Exclusive,
-                                plat::Disposition::CreateAlways));
-    DWORD put = 0;
-    if (f.ok()) plat::writeFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put);
-  }
-
-  std::string root_;
-  std::string sep_;
+  ScratchTree tree_;
 };
 
 const Experiment& experiment() {
