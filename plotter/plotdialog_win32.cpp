@@ -118,7 +118,12 @@ void commit(HWND dlg, const PlotDialog& d, const DIALOGFIELD& f, UINT notificati
   }
   int n = 0;
   const DIALOGFIELD* rows = fields(&n);
-  if (int also = StoreDialogField(l, f, value))
+  const int also = f.alsoControl;
+  // A field that the user is editing keeps the text typed into it; its own
+  // commit stores it after this one.
+  const bool alsoEdited = also && SendDlgItemMessageA(dlg, also, EM_GETMODIFY, 0, 0);
+  StoreDialogField(l, f, value);
+  if (also && !alsoEdited)
     if (const DIALOGFIELD* other = FindDialogField(rows, n, also)) showField(dlg, *d.state, *other);
 }
 
