@@ -397,9 +397,15 @@ TEST_F(DialogPlacement, Text) {
 
 // ---- templates that no command shows ----------------------------------------------------
 
+// Shows a template as the program's dialogs show themselves: centred, with
+// the button images.
 INT_PTR CALLBACK showOnly(HWND d, UINT msg, WPARAM wp, LPARAM) {
   if (msg == WM_INITDIALOG) {
     CVCenterDialog(d);
+    const int buttons[3] = {IDOK, IDCANCEL, IDHELP};
+    for (int i = 0; i < 3; ++i)
+      SendDlgItemMessageA(d, buttons[i], BM_SETIMAGE, IMAGE_ICON,
+                          reinterpret_cast<LPARAM>(LoadIconA(ThisModule(), MAKEINTRESOURCEA(IDI_DRAFTON_OK + i))));
     return TRUE;
   }
   if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
@@ -421,6 +427,60 @@ TEST_F(DialogDrafton, MultipleSpectraTemplate) {
   EXPECT_EQ(DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_PLOT_MULTIPLE), nullptr, showOnly, 0),
             IDCANCEL);
   EXPECT_EQ(caption, "Plot Multiple Spectra");
+}
+
+// Menu 1: the multiple-spectra command greyed out, F1 beside Contents,
+// and F1 as the one accelerator, for Contents.
+TEST(DialogDraftonMenu, MenuAndAccelerators) {
+  HMENU menu = LoadMenuA(ThisModule(), MAKEINTRESOURCEA(IDM_DRAFTON));
+  ASSERT_NE(menu, nullptr);
+  auto text = [&](UINT id) {
+    char s[64] = "";
+    GetMenuStringA(menu, id, s, sizeof s, MF_BYCOMMAND);
+    return std::string(s);
+  };
+  EXPECT_EQ(GetMenuItemCount(menu), 2);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 7);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 1)), 4);
+  EXPECT_EQ(text(CM_PLOT_SINGLE), "Plot &single spectrum");
+  EXPECT_EQ(text(CM_PLOT_MULTIPLE), "Plot &multiple spectra");
+  EXPECT_EQ(text(CM_ADD_LOGO), "Add &logo to postscript file");
+  EXPECT_EQ(text(CM_ADD_TEXT), "Add &text to postscript file");
+  EXPECT_EQ(text(CM_EXIT), "E&xit");
+  EXPECT_EQ(text(CM_HELP_CONTENTS), "&Contents\bF1") << "F1 right-aligned";
+  EXPECT_EQ(text(CM_HELP_SEARCH), "&Search for Help on...");
+  EXPECT_EQ(text(CM_ABOUT), "&About...");
+  EXPECT_TRUE(GetMenuState(menu, CM_PLOT_MULTIPLE, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(GetMenuState(menu, CM_PLOT_SINGLE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+  DestroyMenu(menu);
+
+  HACCEL table = LoadAcceleratorsA(ThisModule(), MAKEINTRESOURCEA(IDA_DRAFTON));
+  ASSERT_NE(table, nullptr);
+  ACCEL entries[4] = {};
+  ASSERT_EQ(CopyAcceleratorTableA(table, entries, 4), 1);
+  EXPECT_EQ(entries[0].key, VK_F1);
+  EXPECT_EQ(entries[0].cmd, CM_HELP_CONTENTS);
+  EXPECT_TRUE(entries[0].fVirt & FVIRTKEY);
+  DestroyAcceleratorTable(table);
+}
+
+// The About box's template with the program's picture.
+TEST_F(DialogDrafton, AboutTemplate) {
+  std::string caption;
+  BITMAP picture{};
+  driver.expect("", [&](HWND d) {
+    caption = qtest::windowText(d);
+    auto image = reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageA(d, IDC_ABOUT_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    if (image) GetObjectA(image, sizeof picture, &picture);
+    qtest::saveScreenshot(d, "DialogDrafton_about");
+    qtest::press(d, IDOK);
+  });
+  EXPECT_EQ(DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_DRAFTON_ABOUT), nullptr, showOnly, 0),
+            IDOK);
+  EXPECT_EQ(caption, "About Drafton");
+  EXPECT_EQ(picture.bmWidth, 197);
+  EXPECT_EQ(picture.bmHeight, 155);
 }
 
 }  // namespace

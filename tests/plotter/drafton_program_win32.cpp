@@ -405,4 +405,27 @@ TEST(FileDialogDrafton, LayoutsAreSavedOnlyOnRequest) {
   EXPECT_EQ(entry(ini, "SINGLE", "CY"), "12") << "the loaded layout's default height";
 }
 
+// A close request that comes while a dialog is open (the system's, or
+// another program's) waits until the command has ended: the dialog goes on
+// working on the program's state, and the program ends after it.
+TEST(DialogDraftonProgram, CloseRequestWaitsForTheOpenDialog) {
+  qtest::TempDir dir;
+  const std::string folder = fullPath(dir.path());
+  Program drafton(folder);
+  ASSERT_TRUE(drafton.why().empty()) << drafton.why();
+  HWND main = drafton.main();
+  ASSERT_NE(main, nullptr);
+  menu(main, CM_PLOT_SINGLE);
+  HWND plot = drafton.dialog("");
+  ASSERT_NE(plot, nullptr);
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  typeKeys(plot, IDC_CY, "6");
+  tab(plot, IDC_CY);
+  EXPECT_TRUE(shows(plot, IDC_MAXY, "6.000")) << "the dialog stopped working";
+  EXPECT_TRUE(IsWindow(main));
+  click(plot, IDCANCEL);
+  EXPECT_EQ(drafton.exitCode(), 0);
+  EXPECT_FALSE(qtest::fileExists(folder + "\\Drafton.ini"));
+}
+
 }  // namespace
