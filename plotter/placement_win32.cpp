@@ -10,16 +10,11 @@
 // - The button images are the dialog's own copies and are released when it
 //   closes.
 
-#include <cstring>
-
 #include "plotter/shell_win32.h"
 #include "winutil/platform/module_entry.h"
 #include "winutil/platform/platform.h"
 
 namespace {
-
-constexpr int kButtons[3] = {IDOK, IDCANCEL, IDHELP};
-constexpr int kIcons[3] = {IDI_DRAFTON_OK, IDI_DRAFTON_CANCEL, IDI_DRAFTON_HELP};
 
 struct Placement {
   DRAFTONSTATE* state;
@@ -27,43 +22,25 @@ struct Placement {
   int count;
   UINT help;       // the manual's destination
   bool textFile;   // the text dialog, with the text file's field
-  HICON icons[3];
+  BUTTONIMAGES images;
   bool closing;
 };
 
 void showFields(HWND dlg, const Placement& p) {
-  for (int i = 0; i < p.count; ++i)
-    CVSetDlgFloat(dlg, p.fields[i].control, *p.fields[i].real(p.state->single), p.state->digits);
+  for (int i = 0; i < p.count; ++i) ShowDialogField(dlg, p.state->single, p.fields[i], p.state->digits);
 }
 
 void showTextFile(HWND dlg, const Placement& p) {
   const char* path = p.state->single.plot.textpath;
-  char copy[kLayoutName];
-  std::size_t n = strnlen(path, sizeof copy - 1);
-  std::memcpy(copy, path, n);
-  copy[n] = 0;
-  SetDlgItemTextA(dlg, IDC_TEXT_FILE, copy);
-}
-
-void commit(HWND dlg, const Placement& p, const DIALOGFIELD& f, UINT notification) {
-  float v = *f.real(p.state->single);
-  if (CVUpdateDlgFloat(dlg, f.control, notification, &v, 0, 0, 0, f.flags, p.state->digits))
-    StoreDialogField(p.state->single, f, v);
+  ShowLayoutText(dlg, IDC_TEXT_FILE, path, kLayoutName);
 }
 
 void end(HWND dlg, Placement& p, int result) {
-  for (int i = 0; i < p.count; ++i) {
-    if (result == 1)
-      commit(dlg, p, p.fields[i], EN_KILLFOCUS);
-    else
-      SendDlgItemMessageA(dlg, p.fields[i].control, EM_SETMODIFY, FALSE, 0);
-  }
+  for (int i = 0; i < p.count && result == 1; ++i)
+    CommitDialogField(dlg, p.state->single, p.fields[i], EN_KILLFOCUS, p.state->digits);
+  if (result != 1) DropDialogEdits(dlg, p.fields, p.count);
   p.closing = true;
-  if (p.textFile) {
-    char* path = p.state->single.plot.textpath;
-    GetDlgItemTextA(dlg, IDC_TEXT_FILE, path, kLayoutName);
-    path[kLayoutName - 1] = 0;
-  }
+  if (p.textFile) ReadLayoutText(dlg, IDC_TEXT_FILE, p.state->single.plot.textpath, kLayoutName);
   EndDialog(dlg, result);
 }
 
@@ -78,23 +55,15 @@ INT_PTR CALLBACK placementProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       SetWindowLongPtrA(dlg, DWLP_USER, lp);
       CVCenterDialog(dlg);
-      for (int i = 0; i < 3; ++i) {
-        p->icons[i] = static_cast<HICON>(
-            LoadImageA(ThisModule(), MAKEINTRESOURCEA(kIcons[i]), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-        SendDlgItemMessageA(dlg, kButtons[i], BM_SETIMAGE, IMAGE_ICON,
-                            reinterpret_cast<LPARAM>(p->icons[i]));
-      }
-      if (p->textFile) {
-        SendDlgItemMessageA(dlg, IDC_TEXT_FILE, EM_LIMITTEXT, kLayoutName - 1, 0);
-        showTextFile(dlg, *p);
-      }
+      ShowButtonImages(dlg, p->images);
+      if (p->textFile) showTextFile(dlg, *p);
       showFields(dlg, *p);
       return TRUE;
     case WM_COMMAND: {
       if (!p) return FALSE;
       const int id = LOWORD(wp);
       if (const DIALOGFIELD* f = FindDialogField(p->fields, p->count, id)) {
-        if (!p->closing) commit(dlg, *p, *f, HIWORD(wp));
+        if (!p->closing) CommitDialogField(dlg, p->state->single, *f, HIWORD(wp), p->state->digits);
         return TRUE;
       }
       switch (id) {
@@ -116,12 +85,7 @@ INT_PTR CALLBACK placementProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     }
     case WM_DESTROY:
-      if (p) {
-        for (HICON& icon : p->icons) {
-          if (icon) DestroyIcon(icon);
-          icon = nullptr;
-        }
-      }
+      if (p) ReleaseButtonImages(p->images);
       return FALSE;
   }
   return FALSE;
@@ -129,7 +93,7 @@ INT_PTR CALLBACK placementProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 int run(HWND owner, DRAFTONSTATE& state, int templateId, const DIALOGFIELD* fields, int count,
         UINT help, bool textFile) {
-  Placement p{&state, fields, count, help, textFile, {nullptr, nullptr, nullptr}, false};
+  Placement p{&state, fields, count, help, textFile, {{nullptr, nullptr, nullptr}}, false};
   INT_PTR r = DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(templateId), owner, placementProc,
                               reinterpret_cast<LPARAM>(&p));
   return r == 1 ? 1 : 0;

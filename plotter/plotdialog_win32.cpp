@@ -24,7 +24,6 @@
 // - The button images are the dialog's own copies and are released when it
 //   closes.
 
-#include <cstring>
 #include <initializer_list>
 
 #include "plotter/shell_win32.h"
@@ -33,55 +32,31 @@
 
 namespace {
 
-constexpr int kButtons[3] = {IDOK, IDCANCEL, IDHELP};
-constexpr int kIcons[3] = {IDI_DRAFTON_OK, IDI_DRAFTON_CANCEL, IDI_DRAFTON_HELP};
 constexpr int kStyles = 8;
 constexpr int kTitleSize = 100;
 
 struct PlotDialog {
   DRAFTONSTATE* state;
-  HICON icons[3];
+  BUTTONIMAGES images;
   bool closing;
 };
 
 const DIALOGFIELD* fields(int* count) { return PlotDialogFields(count); }
 
-void showField(HWND dlg, const DRAFTONSTATE& state, const DIALOGFIELD& f) {
-  LAYOUT& l = const_cast<LAYOUT&>(state.single);
-  if (f.whole)
-    CVSetDlgLong(dlg, f.control, *f.whole(l));
-  else
-    CVSetDlgFloat(dlg, f.control, *f.real(l), state.digits);
-}
-
-// A text field of the layout, which may fill its buffer without a NUL.
-void setText(HWND dlg, int control, const char* text, std::size_t size) {
-  char copy[kLayoutName];
-  std::size_t n = strnlen(text, size < sizeof copy ? size : sizeof copy - 1);
-  std::memcpy(copy, text, n);
-  copy[n] = 0;
-  SetDlgItemTextA(dlg, control, copy);
-}
-
-void readText(HWND dlg, int control, char* field, int size) {
-  GetDlgItemTextA(dlg, control, field, size);
-  field[size - 1] = 0;
-}
-
 // The texts that the dialog reads when it closes and before saving.
 void readTexts(HWND dlg, LAYOUT& l) {
-  readText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
-  readText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
-  readText(dlg, IDC_LEGEND, l.axis.legend, sizeof l.axis.legend);
+  ReadLayoutText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
+  ReadLayoutText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
+  ReadLayoutText(dlg, IDC_LEGEND, l.axis.legend, sizeof l.axis.legend);
   LRESULT style = SendDlgItemMessageA(dlg, IDC_STYLE, CB_GETCURSEL, 0, 0);
   if (style != CB_ERR) l.trace.linestyle = static_cast<int>(style);
 }
 
 void fill(HWND dlg, const PlotDialog& d) {
   LAYOUT& l = d.state->single;
-  setText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
-  setText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
-  setText(dlg, IDC_LEGEND, l.axis.legend, sizeof l.axis.legend);
+  ShowLayoutText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
+  ShowLayoutText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
+  ShowLayoutText(dlg, IDC_LEGEND, l.axis.legend, sizeof l.axis.legend);
   for (int control : {IDC_UPDATEF1F2, IDC_APPEND, IDC_ABSOLUTE, IDC_ROTATE, IDC_PLOT_AXIS, IDC_HPGL_IW})
     CheckDlgButton(dlg, control, PlotDialogCheck(l, control) == 1 ? BST_CHECKED : BST_UNCHECKED);
   int n = 0;
@@ -91,7 +66,7 @@ void fill(HWND dlg, const PlotDialog& d) {
   const DIALOGSCROLL* scrolls = PlotDialogScrolls(&n);
   for (int i = 0; i < n; ++i) SetDlgItemInt(dlg, scrolls[i].shown, *scrolls[i].field(l), TRUE);
   const DIALOGFIELD* rows = fields(&n);
-  for (int i = 0; i < n; ++i) showField(dlg, *d.state, rows[i]);
+  for (int i = 0; i < n; ++i) ShowDialogField(dlg, l, rows[i], d.state->digits);
   const int style = l.trace.linestyle;
   SendDlgItemMessageA(dlg, IDC_STYLE, CB_SETCURSEL, style >= 0 && style < kStyles ? style : -1, 0);
   char title[kTitleSize];
@@ -99,32 +74,18 @@ void fill(HWND dlg, const PlotDialog& d) {
   SetWindowTextA(dlg, title);
 }
 
-// A numeric field after a notification: Winkit reads it when it lost the
-// focus after an edit, asks again for a refused value, and shows the
-// accepted one; the value then goes into the layout.
+// A numeric field after a notification. CY also gives MAXY its value,
+// unless the user is editing MAXY: a field being edited keeps its text,
+// and its own commit stores it after this one.
 void commit(HWND dlg, const PlotDialog& d, const DIALOGFIELD& f, UINT notification) {
   LAYOUT& l = d.state->single;
-  double value = 0;
-  if (f.whole) {
-    long v = *f.whole(l);
-    if (!CVUpdateDlgLong(dlg, f.control, notification, &v, 0, f.lo, f.hi, f.flags)) return;
-    value = v;
-  } else {
-    float v = *f.real(l);
-    if (!CVUpdateDlgFloat(dlg, f.control, notification, &v, 0, static_cast<float>(f.lo),
-                          static_cast<float>(f.hi), f.flags, d.state->digits))
-      return;
-    value = v;
-  }
+  const int also = f.alsoControl;
+  const bool alsoEdited = also && SendDlgItemMessageA(dlg, also, EM_GETMODIFY, 0, 0);
+  if (!CommitDialogField(dlg, l, f, notification, d.state->digits) || !also || alsoEdited) return;
   int n = 0;
   const DIALOGFIELD* rows = fields(&n);
-  const int also = f.alsoControl;
-  // A field that the user is editing keeps the text typed into it; its own
-  // commit stores it after this one.
-  const bool alsoEdited = also && SendDlgItemMessageA(dlg, also, EM_GETMODIFY, 0, 0);
-  StoreDialogField(l, f, value);
-  if (also && !alsoEdited)
-    if (const DIALOGFIELD* other = FindDialogField(rows, n, also)) showField(dlg, *d.state, *other);
+  if (const DIALOGFIELD* other = FindDialogField(rows, n, also))
+    ShowDialogField(dlg, l, *other, d.state->digits);
 }
 
 void commitEdited(HWND dlg, const PlotDialog& d) {
@@ -133,27 +94,14 @@ void commitEdited(HWND dlg, const PlotDialog& d) {
   for (int i = 0; i < n; ++i) commit(dlg, d, rows[i], EN_KILLFOCUS);
 }
 
-void dropEdits(HWND dlg) {
-  int n = 0;
-  const DIALOGFIELD* rows = fields(&n);
-  for (int i = 0; i < n; ++i) SendDlgItemMessageA(dlg, rows[i].control, EM_SETMODIFY, FALSE, 0);
-}
-
 void init(HWND dlg, PlotDialog& d) {
   CVCenterDialog(dlg);
-  for (int i = 0; i < 3; ++i) {
-    d.icons[i] = static_cast<HICON>(
-        LoadImageA(ThisModule(), MAKEINTRESOURCEA(kIcons[i]), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    SendDlgItemMessageA(dlg, kButtons[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(d.icons[i]));
-  }
+  ShowButtonImages(dlg, d.images);
   for (int i = 0; i < kStyles; ++i) {
     char style[64];
     DraftonText(IDS_STYLE_FIRST + i, style, sizeof style);
     SendDlgItemMessageA(dlg, IDC_STYLE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
   }
-  SendDlgItemMessageA(dlg, IDC_SPECTRUM, EM_LIMITTEXT, kLayoutName - 1, 0);
-  SendDlgItemMessageA(dlg, IDC_OUTPUT, EM_LIMITTEXT, kLayoutName - 1, 0);
-  SendDlgItemMessageA(dlg, IDC_LEGEND, EM_LIMITTEXT, kLayoutLegend - 1, 0);
   for (int bar : {IDC_SPEED_SCROLL, IDC_PEN_SCROLL, IDC_AXIS_PEN_SCROLL}) {
     HWND h = GetDlgItem(dlg, bar);
     SetScrollRange(h, SB_CTL, 0, 2, FALSE);
@@ -163,10 +111,13 @@ void init(HWND dlg, PlotDialog& d) {
 }
 
 void end(HWND dlg, PlotDialog& d, int result) {
-  if (result == 1)
+  if (result == 1) {
     commitEdited(dlg, d);
-  else
-    dropEdits(dlg);
+  } else {
+    int n = 0;
+    const DIALOGFIELD* rows = fields(&n);
+    DropDialogEdits(dlg, rows, n);
+  }
   d.closing = true;
   readTexts(dlg, d.state->single);
   EndDialog(dlg, result);
@@ -195,13 +146,13 @@ bool command(HWND dlg, PlotDialog& d, int id, UINT notification) {
   }
   switch (id) {
     case IDC_SPECTRUM_SELECT:
-      readText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
-      if (ChooseSpectrumFile(dlg, l)) setText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
+      ReadLayoutText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
+      if (ChooseSpectrumFile(dlg, l)) ShowLayoutText(dlg, IDC_SPECTRUM, l.spectrum, sizeof l.spectrum);
       return true;
     case IDC_OUTPUT_SELECT:
-      readText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
+      ReadLayoutText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
       if (ChooseOutputFile(dlg, l))
-        setText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
+        ShowLayoutText(dlg, IDC_OUTPUT, l.plot.outputpath, sizeof l.plot.outputpath);
       return true;
     case IDC_LOAD:
       if (LoadLayoutFromChoice(dlg, state)) fill(dlg, d);
@@ -260,12 +211,7 @@ INT_PTR CALLBACK plotProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (d) scroll(dlg, *d, reinterpret_cast<HWND>(lp), LOWORD(wp));
       return TRUE;
     case WM_DESTROY:
-      if (d) {
-        for (HICON& icon : d->icons) {
-          if (icon) DestroyIcon(icon);
-          icon = nullptr;
-        }
-      }
+      if (d) ReleaseButtonImages(d->images);
       return FALSE;
   }
   return FALSE;
@@ -274,7 +220,7 @@ INT_PTR CALLBACK plotProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int RunPlotDialog(HWND owner, DRAFTONSTATE& state) {
-  PlotDialog d{&state, {nullptr, nullptr, nullptr}, false};
+  PlotDialog d{&state, {{nullptr, nullptr, nullptr}}, false};
   INT_PTR r = DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_PLOT_SINGLE), owner, plotProc,
                               reinterpret_cast<LPARAM>(&d));
   return r == 1 ? 1 : 0;

@@ -12,6 +12,33 @@ int RunPlotDialog(HWND owner, DRAFTONSTATE& state);
 int RunLogoDialog(HWND owner, DRAFTONSTATE& state);
 int RunTextDialog(HWND owner, DRAFTONSTATE& state);
 
+// ---- shared by the dialogs ---------------------------------------------------
+
+// The images of a dialog's OK, Cancel and Help buttons (icons 1000 to 1002):
+// the dialog's own copies, so that releasing them frees them.
+struct BUTTONIMAGES {
+  HICON icons[3];
+};
+void ShowButtonImages(HWND dialog, BUTTONIMAGES& images);
+void ReleaseButtonImages(BUTTONIMAGES& images);
+
+// A text field of the layout (a name or the legend, `size` bytes that may
+// lack their NUL) shown in `control`; read back with at most size - 1
+// characters.
+void ShowLayoutText(HWND dialog, int control, const char* text, std::size_t size);
+void ReadLayoutText(HWND dialog, int control, char* text, std::size_t size);
+
+// A numeric field shown with `digits` decimals (a real) or as a whole
+// number; and committed after a notification: Winkit reads the control when
+// it lost the focus after an edit, asks again for a refused value and shows
+// the accepted one, which then goes into the layout (StoreDialogField).
+// True when a value was stored.
+void ShowDialogField(HWND dialog, LAYOUT& layout, const DIALOGFIELD& field, int digits);
+bool CommitDialogField(HWND dialog, LAYOUT& layout, const DIALOGFIELD& field, UINT notification,
+                       int digits);
+// Drops what was typed into the fields and not yet committed.
+void DropDialogEdits(HWND dialog, const DIALOGFIELD* fields, int count);
+
 // The program's own dialogs and actions for DraftonCommand.
 const DRAFTONUI& DraftonWindowsUi();
 
