@@ -15,5 +15,7 @@ void addDecorateCommands(CLI::App& app, int& status);
 void addPlotCommand(CLI::App& app, int& status);
 // Registers `quintar convert`.
 void addConvertCommand(CLI::App& app, int& status);
+// Registers `quintar process`.
+void addProcessCommand(CLI::App& app, int& status);
 
 }  // namespace cli

@@ -6,104 +6,22 @@
 //   kind of data) and written through Spectrum::WriteNMRSpectrum, which
 //   hands it to NMRSaveSpectrum: the command behaves as the viewer's save.
 //   IN may be a TopSpin folder (dataFile in cli/load.h).
-// - KIND is winnmr, topspin, quintar, jcamp or ascii. Without --to it comes
-//   from OUT's extension where that names one kind: .dat Quintar, .dx, .jdx
-//   and .jcamp JCAMP-DX, .xy the ASCII export, .1r, .fid, .ser and .rr a
-//   WinNMR group. Any other name needs --to (a TopSpin tree is named by its
-//   folder and experiment number, never by an extension).
-// - The files written are those below OUT's folder (four levels deep, as
-//   deep as a TopSpin tree reaches) that are new or whose size or time of
-//   last write changed; each is printed on its own line, in name order. The
-//   writers' own side files are gone by then.
+// - KIND and the files listed as written: outputKind and writeAndList in
+//   cli/save.h, which quintar process shares.
 // - A failure of the load or of the save prints the library's message (on
 //   standard error, through the console's error box) and gives status 1.
 
-#include <cctype>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/load.h"
+#include "cli/save.h"
 #include "cli/ui_console.h"
-#include "datafiles/convera.h"
 #include "spectrum/spectrum.h"
-#include "winutil/platform/platform.h"
 
 namespace cli {
 namespace {
-
-struct Kind {
-  const char* name;
-  outfile kind;
-};
-
-const Kind kKinds[] = {{"winnmr", OF_WINNMR},
-                       {"topspin", OF_TOPSPIN},
-                       {"quintar", OF_QUINTAR},
-                       {"jcamp", OF_JCAMP},
-                       {"ascii", OF_ASCII}};
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-// The kind that OUT's extension names; 0 when it names none.
-unsigned kindOfName(const std::string& out) {
-  std::size_t slash = out.find_last_of("/\\");
-  std::size_t point = out.rfind('.');
-  if (point == std::string::npos || (slash != std::string::npos && point < slash)) return 0;
-  static const struct {
-    const char* extension;
-    outfile kind;
-  } kExtensions[] = {{".dat", OF_QUINTAR}, {".dx", OF_JCAMP}, {".jdx", OF_JCAMP},
-                     {".jcamp", OF_JCAMP}, {".xy", OF_ASCII},  {".1r", OF_WINNMR},
-                     {".fid", OF_WINNMR},  {".ser", OF_WINNMR}, {".rr", OF_WINNMR}};
-  const std::string extension = lower(out.substr(point));
-  for (const auto& e : kExtensions)
-    if (extension == e.extension) return e.kind;
-  return 0;
-}
-
-// The folder of a path, "." when it names none.
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return path.substr(0, 1);
-  return path.substr(0, slash);
-}
-
-struct Stamp {
-  std::uint64_t size;
-  std::uint64_t written;
-  bool operator!=(const Stamp& o) const { return size != o.size || written != o.written; }
-};
-
-// The files below `folder`, `depth` levels deep, with their sizes and times.
-void listFiles(const std::string& folder, int depth, std::map<std::string, Stamp>& out) {
-  const char separator = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/';
-  const std::string prefix = isSeparator(folder.back()) ? folder : folder + separator;
-  plat::FindData found;
-  HANDLE search = plat::ops().findFirst((prefix + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = found.name;
-    if (name == "." || name == "..") continue;
-    const std::string path = prefix + name;
-    if (found.attributes & plat::kAttrDirectory) {
-      if (depth > 1) listFiles(path, depth - 1, out);
-      continue;
-    }
-    Stamp s{found.size, 0};
-    plat::ops().lastWriteTime(path.c_str(), &s.written);
-    out[path] = s;
-  } while (plat::ops().findNext(search, &found));
-  plat::ops().findClose(search);
-}
 
 struct Request {
   std::string input, output, to, sf;
@@ -111,44 +29,14 @@ struct Request {
 
 int run(const Request& r) {
   useConsole(r.sf);
-  unsigned kind = 0;
-  if (!r.to.empty()) {
-    for (const Kind& k : kKinds)
-      if (lower(r.to) == k.name) kind = k.kind;
-    if (kind == 0) {
-      std::fprintf(stderr, "quintar: --to %s: not a kind; the kinds are winnmr, topspin, quintar, jcamp, ascii\n",
-                   r.to.c_str());
-      return 1;
-    }
-  } else {
-    kind = kindOfName(r.output);
-    if (kind == 0) {
-      std::fprintf(stderr, "quintar: %s: the name tells no output kind; give --to KIND\n", r.output.c_str());
-      return 1;
-    }
-  }
-  if (r.output.size() >= MAX_PATH) {
-    std::fprintf(stderr, "quintar: %s: the name is too long\n", r.output.c_str());
-    return 1;
-  }
+  const unsigned kind = outputKind(r.output, r.to);
+  if (kind == 0) return 1;
   std::string path;
   if (!dataFile(r.input, &path)) return 1;
 
   Spectrum spectrum;
   if (!spectrum.RetrieveNMRSpectrum(nullptr, path.c_str(), nullptr, nullptr, SPR_ALLKINDS)) return 1;
-
-  const std::string folder = folderOf(r.output);
-  std::map<std::string, Stamp> before, after;
-  listFiles(folder, 4, before);
-  char out[MAX_PATH];
-  plat::copyText(out, sizeof out, r.output.c_str());
-  if (!spectrum.WriteNMRSpectrum(nullptr, out, static_cast<outfile>(kind), nullptr)) return 1;
-  listFiles(folder, 4, after);
-  for (const auto& f : after) {
-    auto old = before.find(f.first);
-    if (old == before.end() || old->second != f.second) std::printf("%s\n", f.first.c_str());
-  }
-  return 0;
+  return writeAndList(spectrum, r.output, kind);
 }
 
 }  // namespace

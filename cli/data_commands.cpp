@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/load.h"
+#include "cli/points.h"
 #include "cli/ui_console.h"
 
 namespace cli {
@@ -98,16 +99,9 @@ int runDump(const std::string& given, const std::string& sf) {
   DataSet d;
   if (!dataFile(given, &file) || !load(file, d)) return 1;
   SPECINFO& in = d.info;
-  double f1 = in.GetF1(1), f2 = in.GetF2(1), si = static_cast<double>(in.GetSI(1));
-  double sfMHz = in.GetSF(1);
   std::printf("# %s: %s, %s\n# index Hz ppm real imaginary\n", file.c_str(), formatName(d.format),
               dataFormatText(in.GetDataFormat()).c_str());
-  for (std::size_t i = 0; i < d.real.size(); ++i) {
-    double hz = f1 - static_cast<double>(i % static_cast<std::size_t>(si)) * (f1 - f2) / si;
-    double ppm = sfMHz > 0 ? hz / sfMHz : std::nan("");
-    double im = d.imag.empty() ? 0.0 : static_cast<double>(d.imag[i]);
-    std::printf("%zu %.6f %.6f %.9g %.9g\n", i, hz, ppm, static_cast<double>(d.real[i]), im);
-  }
+  printPoints(in.GetF1(1), in.GetF2(1), in.GetSI(1), in.GetSF(1), d.real, d.imag);
   return 0;
 }
 

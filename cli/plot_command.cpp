@@ -1,5 +1,7 @@
 // quintar plot SPECTRUM... -o OUTPUT [--layout FILE] [--set key=value]...
-// [--format hpgl|ps]: Drafton's plot job from the command line.
+// [--format hpgl|ps] [STEP...]: Drafton's plot job from the command line,
+// on the data as read or as the processing steps of quintar process
+// (cli/steps.h) leave them.
 //
 // The layout is section "SINGLE" of FILE as the program loads it, or the
 // built-in defaults; every --set names a layout field by its settings-file
@@ -29,6 +31,10 @@
 // - An axis whose tick increment would need too many ticks is drawn with a
 //   coarser one (plotter/axis.h); a line on standard error says so and names
 //   the increment used. The plot counts as done.
+// - With processing steps each spectrum is loaded as the job loads it, the
+//   steps are applied, and the job goes on with the processed data
+//   (PlotLoadedSpectrum). A step that does not apply stops the command like
+//   a failing job, with its reason.
 // - The first failing job stops the command with its message on standard
 //   error and status 1 (a spectrum that cannot be loaded with the loader's
 //   message alone: the job's "Some unspecified error occured!" after it would
@@ -51,6 +57,7 @@
 #include "cli/commands.h"
 #include "cli/load.h"
 #include "cli/messages.h"
+#include "cli/steps.h"
 #include "cli/ui_console.h"
 #include "plotter/axis.h"
 #include "plotter/layout.h"
@@ -67,6 +74,7 @@ struct PlotRequest {
   std::string output, layout, format;
   std::vector<std::string> sets;
   std::string sf;  // answers the spectrometer-frequency prompt of files that lack it
+  StepOptions options;
 };
 
 bool sameKey(const std::string& a, const std::string& b) {
@@ -206,7 +214,11 @@ void notice(const std::string& spectrum, const PLOTJOBSTATE& state) {
   std::fprintf(stderr, "\n");
 }
 
-int runPlot(const PlotRequest& r) {
+int runPlot(const PlotRequest& r, const CLI::App* command) {
+  std::vector<Step> steps;
+  if (!r.options.steps(command, &steps)) return 1;
+  double pivot = 0;
+  const bool hasPivot = r.options.pivot(&pivot);
   LAYOUT layout;
   SetLayoutDefaults(&layout);
   if (!r.layout.empty()) {
@@ -240,7 +252,15 @@ int runPlot(const PlotRequest& r) {
   for (std::size_t i = 0; i < spectra.size(); ++i) {
     plat::copyText(state->single.spectrum, sizeof state->single.spectrum, spectra[i].c_str());
     if (i > 0) state->single.plot.append = 1;
-    int result = RunPlotJob(*state, *spectrum, nullptr);
+    int result = PLOTJOB_DONE;
+    if (steps.empty()) {
+      result = RunPlotJob(*state, *spectrum, nullptr);
+    } else {
+      // The job on the processed data: loaded as the job loads, then the steps.
+      if (!spectrum->RetrieveNMRSpectrum(nullptr, spectra[i].c_str(), nullptr, nullptr, SPR_ALLKINDS)) return 1;
+      if (!applySteps(*spectrum, steps, spectra[i], hasPivot, pivot)) return 1;
+      result = PlotLoadedSpectrum(*state, *spectrum);
+    }
     if (state->tickenlarged > 0) notice(spectra[i], *state);
     if (result != PLOTJOB_DONE) {
       // A spectrum that cannot be loaded: the loader has printed why.
@@ -271,12 +291,14 @@ void addPlotCommand(CLI::App& app, int& status) {
   p->add_option("--format", r->format, "hpgl or ps (default: the layout's outputformat)")
       ->check(CLI::IsMember({"hpgl", "ps"}));
   p->add_option("--sf", r->sf, "Spectrometer frequency in MHz for files that lack it");
+  r->options.addTo(p);
   p->footer(
       "The layout's append (default 1) adds the plot to an existing OUTPUT; --set append=0 "
-      "replaces it. Later spectra of one call are always appended.");
-  p->callback([r, &status] {
+      "replaces it. Later spectra of one call are always appended. Processing steps apply to every "
+      "spectrum before it is plotted: quintar plot 10/fid --ft --autophase -o plot.ps");
+  p->callback([r, p, &status] {
     useConsole(r->sf);
-    status = runPlot(*r);
+    status = runPlot(*r, p);
   });
 }
 

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   cli::addDecorateCommands(app, status);
   cli::addPlotCommand(app, status);
   cli::addConvertCommand(app, status);
+  cli::addProcessCommand(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

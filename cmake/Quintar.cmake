@@ -13,6 +13,11 @@ endif()
 set(QUINTAR_GENERATED ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${QUINTAR_GENERATED}/include)
 
+# The package's one version number (project(VERSION) above), for the version
+# blocks of every program and library and for code that shows it.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quintar_version.h.in
+               ${QUINTAR_GENERATED}/include/quintar_version.h @ONLY)
+
 # Compiler settings of every target of the package.
 function(quintar_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_17)
@@ -50,9 +55,12 @@ function(quintar_resources target script)
   cmake_parse_arguments(R "" "" "DEPENDS;INCLUDE" ${ARGN})
   get_filename_component(dir ${script} DIRECTORY)
   get_filename_component(name ${script} NAME_WE)
-  set(includes ${dir} ${R_INCLUDE})
+  # Every script includes the package's version block and version number.
+  set(includes ${dir} ${R_INCLUDE} ${PROJECT_SOURCE_DIR}/resources ${QUINTAR_GENERATED}/include)
   # The resource compiler records no dependencies: list the script's parts.
   file(GLOB script_parts CONFIGURE_DEPENDS ${dir}/*.rc ${dir}/*.h)
+  list(APPEND script_parts ${PROJECT_SOURCE_DIR}/resources/version.rc
+                           ${QUINTAR_GENERATED}/include/quintar_version.h)
   if(WIN32)
     target_sources(${target} PRIVATE ${script})
     set_property(SOURCE ${script} APPEND PROPERTY OBJECT_DEPENDS ${R_DEPENDS} ${script_parts})

@@ -25,6 +25,17 @@
 // - A read of the file that fails is no end of the file, in the header as
 //   among the data lines: it gives the system's error (4096 + the error)
 //   instead of 118.
+// - A spectrum's points are stored from -SW/2 upwards (point k at
+//   -SW/2 + k SW/NP); this package's spectra run from F1 = +SW/2 down. The
+//   points are put in this package's order (point k becomes point NP - k;
+//   the first, at -SW/2, is the same frequency as +SW/2 and stays), so that
+//   every line lies at its frequency: read as they stand, each line appeared
+//   at the negative of its frequency, mirrored about the carrier, and the
+//   spectrum disagreed with the transform of its own FID.
+// - The acquisition mode is 1 (simultaneous quadrature), not 0 (single
+//   channel): the points are complex, re and im of one time, on a window
+//   from -SW/2 to SW/2. Declared single channel, the transform kept only the
+//   upper half of the spectrum and lost every line of the lower half.
 
 #include <cfloat>
 #include <cmath>
@@ -32,11 +43,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "datafiles/convera_internal.h"
 #include "datafiles/scan_internal.h"
 
 namespace {
+
+// Acquisition mode of complex points taken together.
+constexpr unsigned kSimultaneous = 1;
 
 using namespace cv;
 
@@ -139,7 +154,7 @@ int readHeader(HWND owner, HANDLE file, std::uint64_t size, SPECINFO* info) {
   info->SetSF(sf, 1);
   info->SetF1(width / 2, 1);
   info->SetF2(-width / 2, 1);
-  info->SetAQMode(0, 1);
+  info->SetAQMode(kSimultaneous, 1);
   info->SetNucleus(0, 1);
   info->SetDataFormat(format);
   return kOk;
@@ -199,7 +214,17 @@ int NMRReadSimpson(const char* path, SPECINFO* info, float* real, float* imag) {
   if (!real) return kBadRealPointer;
   plat::File file(openRead(path));
   if (!file.ok()) return kOpenError;
-  int st = readData(file.get(), info->GetSI(1), real, imag);
+  const long n = info->GetSI(1);
+  int st = readData(file.get(), n, real, imag);
+  if (st == kOk && !(info->GetDataFormat() & DF_FID)) {
+    // A spectrum's lines run from -SW/2 up; point i of a spectrum lies at
+    // F1 - i (F1 - F2) / SI, from +SW/2 down. Point k goes to n - k (point 0,
+    // at -SW/2, stays: it is the same frequency as +SW/2).
+    for (float* x : {real, imag}) {
+      if (!x) continue;
+      for (long k = 1; k < n - k; ++k) std::swap(x[k], x[n - k]);
+    }
+  }
   info->SetModTime(GetTimeLastModified(path));
   return st;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the package's button icons (32 x 32, 32-bit) and writes them as .ico
 files: make_icons.py OUTDIR NAME... with NAME one of ok, cancel, help,
-exclamation."""
+exclamation, info."""
 import math
 import os
 import struct
@@ -46,7 +46,16 @@ def exclamation(x, y):
     return None
 
 
-SHAPES = {'ok': ok, 'cancel': cancel, 'help': help_, 'exclamation': exclamation}
+def info(x, y):
+    # A blue letter i: the dot, the stem with its serif and its foot.
+    if math.hypot(x - 15.5, y - 6.5) <= 2.8:
+        return (20, 60, 190)
+    if 14 <= x <= 18 and 11 <= y <= 26 or 11 <= x <= 18 and 11 <= y <= 12 or 11 <= x <= 21 and 25 <= y <= 27:
+        return (20, 60, 190)
+    return None
+
+
+SHAPES = {'ok': ok, 'cancel': cancel, 'help': help_, 'exclamation': exclamation, 'info': info}
 
 
 def ico(shape):

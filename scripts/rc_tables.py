@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Derives a module's resource tables for the native build from its resource
-script: the string tables and the RCDATA records named by file. Dialogs, icons
-and the rest of the script are for Windows only and are skipped.
+script: the string tables, the RCDATA records named by file and the texts of
+the version block (its VALUE "Name", "text" lines). Dialogs, icons and the
+rest of the script are for Windows only and are skipped.
 
 usage: rc_tables.py SCRIPT.rc -o OUT.cpp [-I DIR]... [-d DEPFILE]
 """
@@ -74,6 +75,7 @@ class Script:
         self.defines = {'__DATE__': '"%s"' % datetime.date.today().strftime('%b %d %Y').replace(' 0', '  ')}
         self.strings = {}
         self.data = {}
+        self.version = {}
         self.deps = []
 
     def find(self, name, here):
@@ -120,9 +122,9 @@ class Script:
         self.deps.append(path)
         with open(path, encoding='utf-8') as f:
             for line in strip_comments(f.read()).split('\n'):
-                m = re.match(r'\s*#\s*define\s+(\w+)\s+(\S+)', line)
+                m = re.match(r'\s*#\s*define\s+(\w+)\s+(.+)', line)
                 if m:
-                    self.defines[m.group(1)] = m.group(2)
+                    self.defines[m.group(1)] = m.group(2).strip()
 
     def parse(self, text, here):
         lines = text.split('\n')
@@ -141,6 +143,12 @@ class Script:
                 self.deps.append(p)
                 with open(p, 'rb') as f:
                     self.data[ident] = f.read()
+            m = re.match(r'\s*VALUE\s+"(\w+)"\s*,\s*(.+?)\s*$', lines[i])
+            if m:
+                literal = self.defines.get(m.group(2), m.group(2))
+                # Texts only: the translation entry holds numbers.
+                if literal.startswith('"') and literal.endswith('"'):
+                    self.version[m.group(1)] = unquote(literal).rstrip(b'\0')
             i += 1
 
     def string_table(self, lines, i):
@@ -195,12 +203,18 @@ def emit(script, out):
         for k in sorted(script.data):
             lines.append('    {%d, kData%d, %d},' % (k, k, len(script.data[k])))
         lines.append('};')
+    if script.version:
+        lines.append('const plat::VersionText kVersion[] = {')
+        for k in sorted(script.version):
+            lines.append('    {%s, %s},' % (c_literal(k.encode()), c_literal(script.version[k])))
+        lines.append('};')
     lines.append('}  // namespace')
     lines.append('')
     lines.append('extern const plat::ResourceTable kModuleResources;')
-    lines.append('const plat::ResourceTable kModuleResources = {%s, %d, %s, %d};' % (
+    lines.append('const plat::ResourceTable kModuleResources = {%s, %d, %s, %d, %s, %d};' % (
         'kStrings' if script.strings else 'nullptr', len(script.strings),
-        'kData' if script.data else 'nullptr', len(script.data)))
+        'kData' if script.data else 'nullptr', len(script.data),
+        'kVersion' if script.version else 'nullptr', len(script.version)))
     text = '\n'.join(lines) + '\n'
     if not os.path.exists(out) or open(out).read() != text:
         with open(out, 'w') as f:

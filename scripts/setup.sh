@@ -4,7 +4,8 @@
 #   setup.sh --plot also Ghostscript, to render plots
 #   setup.sh --all  also the Windows cross build, Wine and the test tools
 set -euo pipefail
-packages=(cmake ninja-build g++ make python3 libcli11-dev googletest)
+# Ghostscript makes Drafton's manual in every build.
+packages=(cmake ninja-build g++ make python3 libcli11-dev googletest ghostscript)
 if [ "${1:-}" = "--plot" ]; then
   packages+=(ghostscript)
 fi

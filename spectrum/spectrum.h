@@ -314,6 +314,41 @@ class VIEWTRACE_API Spectrum {
   // spectrum!" / "Could not copy file!". Returns 0.
   int XMLWriteSpectrum(void* xmlFile, unsigned indent);
 
+  // ---- phase correction -----------------------------------------------------------
+  //
+  // All of these need a complex spectrum that holds data (SPF_PRESENT, both
+  // arrays, SPF_FID clear), work on the points of dimension 1, set SPF_STALE
+  // when they change the data and show no message.
+
+  // Turns point i by phi(i) = ph0 + ph1 * (i - pivotPoint) / SI degrees:
+  // (re + i im) becomes (re + i im) * exp(i phi). ph1 is the angle across the
+  // spectrum width; point 0 lies at F1, so ph1 > 0 turns the low-frequency
+  // end further than the high-frequency end. 0 (nothing changed) for an
+  // object that is not such a spectrum, or an angle or pivot that is not a
+  // finite number.
+  int Phase(float ph0, float ph1, float pivotPoint);
+  // Removes the part of the digital filter's group delay that the forward
+  // transform leaves (DigFilter of dimension 1 minus the whole points that
+  // it moved, when DigDecim is 2 or more) as the first-order phase
+  // -360 * that part, about the centre SI / 2. The angle (0 when nothing is
+  // left) goes to *ph1 when ph1 is given. 1, or 0 as Phase refuses.
+  int GroupDelayPhase(float* ph1 = nullptr);
+  // The methods of AutoPhase.
+  enum : int {
+    AUTOPHASE_ANY = 0,      // entropy first, peak areas when it leaves large negative lines
+    AUTOPHASE_ENTROPY = 1,  // minimum entropy of the first derivative (Chen et al. 2002)
+    AUTOPHASE_PEAKS = 2,    // phase angles from peak areas (Dzakula 2000)
+  };
+  // Finds and applies the zero- and first-order phase that makes the
+  // spectrum's lines absorption lines, the largest of them positive. Run it
+  // on a transformed spectrum after GroupDelayPhase. The angles applied
+  // (about the centre SI / 2, ph0 in -180..180) go to *ph0 and *ph1 when
+  // given. Returns the method whose result was applied (AUTOPHASE_ENTROPY or
+  // AUTOPHASE_PEAKS), or 0 with nothing changed: not such a spectrum, fewer
+  // than 8 points, all points equal, a point that is not a number, an
+  // unknown method, or (AUTOPHASE_PEAKS) no line found.
+  int AutoPhase(int method = AUTOPHASE_ANY, float* ph0 = nullptr, float* ph1 = nullptr);
+
  private:
   friend struct SpectrumProbe;  // tests look at the record and the blocks
 

@@ -24,16 +24,20 @@
 //   beyond SI - 1 is cut to the smaller of the two, so the moved points
 //   always lie inside the arrays. The same n is the number of points that
 //   the DC offset correction leaves alone.
-// - The forward transform moves the acquired points after the group delay
-//   to the start and the n points of the delay to positions SI - n - 1 to
-//   SI - 2, leaving point SI - 1. The points the move vacates at the end of
-//   the acquired FID (TD - n to TD - 1, short of the delay's new place) are
-//   set to 0: left as they were they would repeat the last n points of the
-//   FID a second time, n points later.
-// - The inverse transform moves the points back by shifting points 0 to
-//   SI - n - 2 up by n, so that it undoes the forward move exactly and
-//   point SI - 1 keeps its value (shifting from SI - n - 1 on would replace
-//   point SI - 1 by the first point of the delay).
+// - The forward transform rotates the FID by the group delay: the acquired
+//   points after the delay go to the start and the n points of the delay to
+//   the last positions, SI - n to SI - 1, where they stand for the times
+//   just before the first acquired point. Putting them one position earlier
+//   (SI - n - 1 to SI - 2) would overwrite the last acquired point of a full
+//   FID (TD = SI) with the first point of the delay and leave a point out of
+//   its place at the end, which bends the baseline of the spectrum at both
+//   ends and twists it by a first-order phase; the rotation is the shift in
+//   time whose only effect on the spectrum is a linear phase. The points the
+//   move vacates at the end of the acquired FID (TD - n to TD - 1, short of
+//   the delay's new place) are set to 0: left as they were they would repeat
+//   the last n points of the FID a second time, n points later.
+// - The inverse transform rotates the points back, so that it undoes the
+//   forward move exactly.
 // - The temporary copy of the delay is taken before the data are changed; if
 //   it cannot be had the transform returns 0 with the data as they were
 //   (the forward transform may have zero-filled them to a power of two).
@@ -177,8 +181,8 @@ int Spectrum::ForwardFFT() {
       copyPoints(kept, x, n);
       copyPoints(x, x + n, td - n);
       const long vacated = td - n > 0 ? td - n : 0;
-      zeroPoints(x + vacated, smaller(td, si - n - 1) - vacated);
-      copyPoints(x + si - n - 1, kept, n);
+      zeroPoints(x + vacated, smaller(td, si - n) - vacated);
+      copyPoints(x + si - n, kept, n);
     }
   }
 
@@ -220,8 +224,8 @@ int Spectrum::InverseFFT() {
     // Undoes the move of the forward transform.
     for (float* x : {re, im}) {
       float* kept = x == re ? delay.re : delay.im;
-      copyPoints(kept, x + si - n - 1, n);
-      copyPoints(x + n, x, si - n - 1);
+      copyPoints(kept, x + si - n, n);
+      copyPoints(x + n, x, si - n);
       copyPoints(x, kept, n);
     }
   }

@@ -1,7 +1,8 @@
 // Winkit: the package's Windows utility library. The error box of all
 // modules, numeric helpers, files and file dialogs, XML element lines,
-// settings files with defaults carried as resources, and checked numeric
-// dialog fields.
+// settings files with defaults carried as resources, checked numeric dialog
+// fields, the PDF manual, the About box, a pointer store in window
+// properties, the platform tests, a message window and a progress gauge.
 #pragma once
 
 #include <cstddef>
@@ -249,3 +250,98 @@ WINKIT_API bool CVInRangeLong(long v, long lo, long hi, UINT flags);
 WINKIT_API double CVParseDouble(const char* text);
 // The value of a long field's text: atol, times 1024 after a final K or k.
 WINKIT_API long CVParseLong(char* text);
+
+// ---- PDF help, About box, pointer store and platform tests ----------------
+
+// Opens the PDF manual `file` at the named destination `destination` (null
+// or empty: at its start) in the viewer the system associates with it:
+// Adobe Acrobat or Reader through DDE, PDF-XChange Viewer and Sumatra PDF
+// through their command lines, any other viewer with the file alone. The
+// native build hands the file to the desktop's opener (xdg-open). Returns 0
+// when the request was handed over; otherwise shows "Cannot display desired
+// PDF file!" with the reason and returns its Winkit text number: 257 for a
+// text that cannot be read, 18 for an empty name, 43 for a name that does
+// not end in ".pdf", ".fdf" or ".xfdf", 49 for a missing file and 44 when
+// there is no viewer. What the viewer does with the request is not examined.
+WINKIT_API int DisplayPDFHelp(const char* file, const char* destination);
+
+// The About box request, filled by the program. The owner window's module
+// supplies the dialog template, the version block and the extra text; a
+// control identifier of 0 leaves its item out. The template's OK button has
+// the identifier 1 and the icon style. On 64-bit Windows the owner takes 8
+// bytes and the record 48 (40 in a 32-bit build).
+struct ABOUTINFO {
+  HWND owner;
+  UINT templateId;      // low 16 bits: the template in the owner's module
+  int descriptionCtl;   // FileDescription of the version block
+  int legalCtl;         // LegalCopyright
+  int versionCtl;       // FileVersion
+  int textCtl;          // the extra text ...
+  UINT textId;          // ... string textId of the owner's module
+  int systemCtl;        // "Windows  NT, Intel 586 " and the like
+  int memoryCtl;        // "1024K"
+  int resourcesCtl;     // 100 minus the memory load, "63%"
+};
+
+// Runs the About box modally and returns the dialog's result (0 after OK);
+// a record that cannot be read shows "Call with invalid argument!" /
+// "Invalid data pointer!" and gives 0. The native build writes the texts
+// of the program's version block and the system on standard output.
+WINKIT_API int ShowAbout(ABOUTINFO* about);
+
+// A pointer kept in the two window properties "nameHI" and "nameLO" (the
+// name cut to 39 characters; none for a null name). TRUE when stored;
+// errors show "Could not store or retrieve Pointer!" with the reason.
+WINKIT_API BOOL CVTuckPointer(HWND window, const char* name, void* pointer);
+// The stored pointer; null with "Requested property not present!" when
+// there is none (a stored null pointer reads as none).
+WINKIT_API void* CVGetPointer(HWND window, const char* name);
+// Removes both properties; FALSE only for a handle that is not a window.
+WINKIT_API BOOL CVRemovePointer(HWND window, const char* name);
+
+// Non-zero on that platform of Windows (NT, 95/98/Me, Win32s); 0 when the
+// version cannot be read, and always 0 in the native build.
+WINKIT_API int IsWindowsNT();
+WINKIT_API int IsWindows9x();
+WINKIT_API int IsWindows3x();
+
+// ---- message window and progress gauge ------------------------------------
+
+// The gauge record, owned by the caller and shared with the gauge window for
+// its whole life.
+struct GAUGEINFO {
+  HWND owner;          // disabled while the gauge runs
+  BOOL cancelled;      // 0 when the gauge opens, 1 once it is cancelled
+  int percent;         // progress shown; above 100 shows as 100
+  const char* title;   // caption, or null for "Gauge"
+  const char* text;    // text above the bar, or null
+  RECT bar;            // the bar in the gauge's client coordinates (filled by the gauge)
+  MSG msg;             // work area of CVPumpGaugeMessages
+};
+
+// Commands of the gauge (the first parameter's low word) and of the message
+// window.
+enum : UINT {
+  CV_GAUGE_CANCEL = 2,    // cancel: `cancelled` 1, the owner enabled, the gauge destroyed
+  CV_GAUGE_PERCENT = 100, // the high word is the new percentage
+  CV_GAUGE_TEXT = 888,    // show `text` again
+  CV_MESSAGE_TEXT = 888,  // message window: the second parameter is the new text
+};
+
+// A modeless window that shows a text while the program works (the caller
+// fills its text control 888); closed with CVCloseMessageBox. The native
+// build writes the caption as a line on standard error and returns null.
+WINKIT_API HWND CVCreateMessageBox(HWND owner, LPCSTR caption, LPARAM extra);
+WINKIT_API INT_PTR CALLBACK CVMessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Destroys the message window if it is one still; always 1.
+WINKIT_API int CVCloseMessageBox(HWND window);
+
+// A modeless progress gauge with a Cancel button for the record, or null
+// for a record that cannot be written or an owner that is not a window. The
+// native build ignores the owner and draws a progress line on standard
+// error, which the user cannot cancel.
+WINKIT_API HWND CVGetGauge(GAUGEINFO* gauge);
+WINKIT_API INT_PTR CALLBACK CVGaugeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Handles the messages waiting in the thread's queue, so that the Cancel
+// button works during a long computation; always 1.
+WINKIT_API int CVPumpGaugeMessages(HWND gauge);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "datafiles/fault_sweep.h"
 #include "datafiles/generators.h"
 #include "datafiles/specinfo.h"
+#include "numerics/calcura.h"
 #include "support/capture.h"
 #include "support/files.h"
 
@@ -58,8 +61,10 @@ struct RealFile {
 const RealFile kRealFiles[] = {
     {"simpson/carlosbornes-simpyson/examples/read/ethanol.fid", 4096, 10000, 0x5,
      {95.9999136f, 0}, 2047, {0.0190699639f, -0.0509483877f}, {0, 0}},
+    // A spectrum is read from +SW/2 down: the file's second point is the
+    // last one read and its last point the second.
     {"simpson/carlosbornes-simpyson/examples/read/ethanol.spe", 4096, 10000, 0x14,
-     {0.180060847f, -20.1918974f}, 1, {0.190327251f, -20.1791859f}, {0.190465162f, -20.2766117f}},
+     {0.180060847f, -20.1918974f}, 1, {0.190465162f, -20.2766117f}, {0.190327251f, -20.1791859f}},
     // Two data sets after one header (NELEM=2): the first one is read.
     {"simpson/dnp-grenoble-simpson/cross_polarisation/cpmas.fid", 128, 128000, 0x5,
      {-1.73480725e-14f, -2.45131789e-19f}, 1, {0.188651228f, 4.81327202e-20f},
@@ -87,7 +92,7 @@ TEST_F(SimpsonReader, ReadsTheRealFilesThroughTheDispatchers) {
     EXPECT_FLOAT_EQ(s.GetF1(1), f.sw / 2) << f.path;
     EXPECT_FLOAT_EQ(s.GetF2(1), -f.sw / 2) << f.path;
     EXPECT_EQ(s.GetDataFormat(), f.format) << f.path;
-    EXPECT_EQ(s.GetAQMode(1), 0u) << f.path;
+    EXPECT_EQ(s.GetAQMode(1), 1u) << f.path;  // complex points taken together
     std::vector<float> re(static_cast<std::size_t>(f.np), -1), im(re.size(), -1);
     ASSERT_EQ(NMRReadSpectrum(path.c_str(), &s, re.data(), im.data()), 1) << f.path;
     EXPECT_EQ(re.front(), f.first[0]) << f.path;
@@ -246,8 +251,70 @@ TEST_F(SimpsonReader, CancelledFrequencyFails) {
 
 // ---- data lines ---------------------------------------------------------------------
 
+// The points of a spectrum run from -SW/2 up in the file and from +SW/2 down
+// once read; an FID keeps the file's order.
+TEST_F(SimpsonReader, SpectrumPointsRunFromTheHighFrequencyDown) {
+  struct Case {
+    const char* type;
+    long np;
+    std::vector<float> want;
+  } cases[] = {
+      {"SPE", 4, {0, 3, 2, 1}},
+      {"SPE", 5, {0, 4, 3, 2, 1}},
+      {"FID", 4, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " of " + std::to_string(c.np));
+    std::string text = "SIMP\nNP=" + std::to_string(c.np) + "\nSW=1000\nTYPE=" + c.type +
+                       "\nREF=400\nDATA\n";
+    for (long k = 0; k < c.np; ++k) text += std::to_string(k) + " " + std::to_string(-k) + "\n";
+    std::string p = file(text);
+    ASSERT_EQ(NMRGetParSimpson(nullptr, p.c_str(), &info), 0);
+    std::vector<float> re(static_cast<std::size_t>(c.np)), im(re.size());
+    ASSERT_EQ(NMRReadSimpson(p.c_str(), &info, re.data(), im.data()), 0);
+    EXPECT_EQ(re, c.want);
+    std::vector<float> negated;
+    for (float v : c.want) negated.push_back(-v);
+    EXPECT_EQ(im, negated);
+  }
+}
+
+// The simulation's spectrum and the transform of its FID put the lines at
+// the same frequencies.
+TEST_F(SimpsonReader, SpectrumAgreesWithTheTransformOfItsFid) {
+  std::string root;
+  QTEST_REQUIRE_TESTDATA(root);
+  const std::string base = root + "/simpson/carlosbornes-simpyson/examples/read/ethanol";
+  std::vector<float> fre, fim, sre, sim;
+  for (const char* kind : {".fid", ".spe"}) {
+    std::string path = base + kind;
+    SPECINFO s;
+    ui.values = {"400"};
+    ASSERT_EQ(NMRGetParSimpson(nullptr, path.c_str(), &s), 0) << kind;
+    std::vector<float> re(static_cast<std::size_t>(s.GetSI(1))), im(re.size());
+    ASSERT_EQ(NMRReadSimpson(path.c_str(), &s, re.data(), im.data()), 0) << kind;
+    (kind[1] == 'f' ? fre : sre) = re;
+    (kind[1] == 'f' ? fim : sim) = im;
+  }
+  ASSERT_EQ(fre.size(), sre.size());
+  const int n = static_cast<int>(fre.size());
+  FFT(fre.data(), fim.data(), n, 1);
+  Order(fre.data(), fim.data(), n);
+  auto largest = [](const std::vector<float>& re, const std::vector<float>& im, int count) {
+    std::vector<int> order(re.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return std::hypot(re[a], im[a]) > std::hypot(re[b], im[b]);
+    });
+    order.resize(static_cast<std::size_t>(count));
+    std::sort(order.begin(), order.end());
+    return order;
+  };
+  EXPECT_EQ(largest(fre, fim, 8), largest(sre, sim, 8));
+}
+
 TEST_F(SimpsonReader, DataLineStatuses) {
-  const char* head = "SIMP\nNP=3\nSW=1000\nTYPE=SPE\nREF=400\nDATA\n";
+  const char* head = "SIMP\nNP=3\nSW=1000\nTYPE=FID\nREF=400\nDATA\n";
   struct Case {
     const char* name;
     std::string lines;

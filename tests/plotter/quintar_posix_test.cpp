@@ -19,28 +19,18 @@
 #include "support/capture.h"
 #include "support/files.h"
 #include "text.h"
+#include "tool_posix.h"
 
 namespace {
 
 using plottest::count;
 
-std::string shellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // `quintar` beside the test program; a.dat and b.dat two small spectra.
 class QuintarCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) GTEST_SKIP() << "the test program's folder is unknown";
-    self[n] = 0;
-    std::string folder(self);
-    tool_ = folder.substr(0, folder.rfind('/')) + "/quintar";
-    if (access(tool_.c_str(), X_OK) != 0) GTEST_SKIP() << "quintar is not built beside the tests";
+    tool_ = tooltest::toolPath();
+    if (tool_.empty()) GTEST_SKIP() << "quintar is not built beside the tests";
     a_ = dir_.file("a.dat");
     b_ = dir_.file("b.dat");
     // 4 points at 4 .. 1 ppm (100 MHz): A reaches 10, B 20.
@@ -51,14 +41,10 @@ class QuintarCommand : public ::testing::Test {
   // Runs quintar with `arguments`; the exit status, with the output in
   // out_ and the error output in err_.
   int run(const std::vector<std::string>& arguments) {
-    std::string command = shellQuoted(tool_);
-    for (const std::string& a : arguments) command += " " + shellQuoted(a);
-    std::string out = dir_.file("stdout.txt"), log = dir_.file("stderr.txt");
-    command += " >" + shellQuoted(out) + " 2>" + shellQuoted(log) + " </dev/null";
-    int status = std::system(command.c_str());
-    out_ = qtest::readBytes(out);
-    err_ = qtest::readBytes(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    tooltest::Run r = tooltest::runTool(tool_, arguments, dir_.path());
+    out_ = r.out;
+    err_ = r.err;
+    return r.status;
   }
 
   qtest::TempDir dir_;

@@ -809,7 +809,7 @@ TEST(SpectrumLoadRealData, WhatTheFilesSay) {
        {},
        kSpec,
        1e-6},
-      // SIMPSON stores no acquisition mode: single channel.
+      // SIMPSON's points are complex, taken together: no half spectrum.
       {"simpson/carlosbornes-simpyson/examples/read/ethanol.fid",
        4096,
        1,
@@ -817,7 +817,7 @@ TEST(SpectrumLoadRealData, WhatTheFilesSay) {
        10000,
        {95.9999136},
        {0},
-       kFid | SPF_HALFSPEC,
+       kFid,
        1e-7},
       {"simpson/carlosbornes-simpyson/examples/read/ethanol.spe",
        4096,
@@ -835,7 +835,7 @@ TEST(SpectrumLoadRealData, WhatTheFilesSay) {
        6000,
        {-0.99999994},
        {-4.59916601e-16},
-       kFid | SPF_HALFSPEC,
+       kFid,
        1e-7},
       {"simpson/dnp-grenoble-simpson/cross_polarisation/cpmas.fid",
        128,
@@ -844,7 +844,7 @@ TEST(SpectrumLoadRealData, WhatTheFilesSay) {
        128000,
        {-1.73480725e-14},
        {-2.45131789e-19},
-       kFid | SPF_HALFSPEC,
+       kFid,
        1e-7},
   };
   Spectrum s;

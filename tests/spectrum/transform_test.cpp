@@ -251,18 +251,16 @@ TEST(SpectrumTransform, InverseAfterForwardGivesTheFID) {
 
 // ---- the digital filter's group delay ---------------------------------------------------------
 
-// Where the points of the FID lie when the transform runs: the n points of
-// the delay at SI - n - 1 .. SI - 2, the acquired points after them from 0
-// on, point SI - 1 untouched, zeros elsewhere. Returned for the oracle.
+// Where the points of the FID lie when the transform runs: the FID rotated
+// by the delay, its n first points at SI - n .. SI - 1, the acquired points
+// after them from 0 on, zeros elsewhere. Returned for the oracle.
 Signal arranged(const Signal& x, long size, long td, long n) {
   Signal padded = x;
   padded.resize(static_cast<std::size_t>(size));
   Signal out(static_cast<std::size_t>(size));
   for (long j = 0; j < size; ++j) {
-    if (j == size - 1)
-      out[j] = padded[j];
-    else if (j >= size - n - 1)
-      out[j] = padded[j - (size - n - 1)];
+    if (j >= size - n)
+      out[j] = padded[j - (size - n)];
     else if (j < td - n)
       out[j] = padded[j + n];
   }
@@ -314,6 +312,29 @@ TEST(SpectrumTransform, GroupDelayOfTheDigitalFilter) {
       want = arranged(acquired, c.size, td, c.moved);
     }
     expectClose(held(s), spectrumOf(want), 2e-5, "spectrum");
+  }
+}
+
+// Moving the delay of a full FID (TD = SI) is a shift in time: the spectrum
+// differs from that of the FID as acquired by a linear phase only, so every
+// magnitude is the same. A delay put anywhere but at the very end of the
+// array (or the last acquired point lost under it) changes the magnitudes
+// near the baseline.
+TEST(SpectrumTransform, GroupDelayMoveIsAShiftInTime) {
+  Signal x = fid(1024, {{1250, 1, 30}, {-2500, 0.5, 60}});
+  x[1023] = cplx(0.125, -0.25);
+  for (float delay : {67.98f, 1.0f, 500.0f}) {
+    SCOPED_TRACE(delay);
+    Spectrum s;
+    hold(s, x);
+    digitalFilter(s, 16, delay);
+    ASSERT_EQ(s.Transform(1), 1);
+    const std::vector<double> got = magnitudes(held(s)), want = magnitudes(spectrumOf(x));
+    ASSERT_EQ(got.size(), want.size());
+    const double tol = 2e-5 * *std::max_element(want.begin(), want.end());
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) bad += std::fabs(got[i] - want[i]) > tol;
+    EXPECT_EQ(bad, 0u) << "points whose magnitude the move changed";
   }
 }
 

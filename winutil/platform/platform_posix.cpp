@@ -870,6 +870,20 @@ void unregisterModule(HINSTANCE h) {
   }
 }
 
+int versionText(HINSTANCE h, const char* name, char* buffer, int size) {
+  PosixModule* m = moduleOf(h);
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = 0;
+  if (!m || !name) return 0;
+  for (std::size_t i = 0; i < m->table->versionCount; ++i) {
+    if (std::strcmp(m->table->version[i].name, name) == 0) {
+      copyText(buffer, static_cast<std::size_t>(size), m->table->version[i].text);
+      return static_cast<int>(std::strlen(buffer));
+    }
+  }
+  return 0;
+}
+
 const Ops& defaultOps() { return kPosixOps; }
 
 Ops& ops() {

@@ -35,6 +35,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using INT_PTR = std::intptr_t;
 using COLORREF = DWORD;  // 0x00BBGGRR
 
 #ifndef TRUE
@@ -59,6 +60,12 @@ using COLORREF = DWORD;  // 0x00BBGGRR
 #define GetBValue(c) (static_cast<BYTE>((c) >> 16))
 #define LOWORD(l) (static_cast<WORD>(static_cast<std::uintptr_t>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<std::uintptr_t>(l) >> 16) & 0xffff))
+#define MAKEWPARAM(lo, hi) \
+  (static_cast<WPARAM>((static_cast<DWORD>(static_cast<WORD>(lo))) | \
+                       (static_cast<DWORD>(static_cast<WORD>(hi)) << 16)))
+
+// The command message, which the gauge's procedure also answers natively.
+#define WM_COMMAND 0x0111
 
 struct RECT {
   LONG left, top, right, bottom;
