@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/capture.h"
 #include "support/dialog_driver_win32.h"
 #include "support/files.h"
+#include "support/pdf_viewer_win32.h"
 #include "support/screenshot_win32.h"
 #include "winutil/platform/module_entry.h"
 #include "winutil/platform/platform.h"
@@ -481,6 +483,42 @@ TEST_F(DialogDrafton, AboutTemplate) {
   EXPECT_EQ(caption, "About Drafton");
   EXPECT_EQ(picture.bmWidth, 197);
   EXPECT_EQ(picture.bmHeight, 155);
+}
+
+// The Help buttons open the program's manual at the dialog's section: the
+// stand-in viewer, associated with ".pdf" under the name of a viewer that
+// takes a destination on its command line, logs what it was given.
+TEST_F(DialogDrafton, HelpButtonsOpenTheManualAtTheirSection) {
+  qtest::PdfAssociation association;
+  const std::string viewer = dir.file("SumatraPDF.exe"), log = dir.file("viewer.log");
+  ASSERT_TRUE(CopyFileA(qtest::standinViewer().c_str(), viewer.c_str(), FALSE));
+  ASSERT_TRUE(association.use(viewer));
+  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log.c_str());
+  const std::string manual = dir.file("Drafton.pdf");
+  qtest::writeBytes(manual, "%PDF-1.4\n");
+  start();
+  ASSERT_EQ(std::string(state->help.path), manual);
+
+  auto helpThenCancel = [&](HWND d) {
+    click(d, IDHELP);
+    qtest::press(d, IDCANCEL);
+  };
+  driver.expect("", helpThenCancel);
+  EXPECT_EQ(RunPlotDialog(nullptr, *state), 0);
+  driver.expect("PostScript Logo Placement", helpThenCancel);
+  EXPECT_EQ(RunLogoDialog(nullptr, *state), 0);
+  driver.expect("PostScript Text Placement", helpThenCancel);
+  EXPECT_EQ(RunTextDialog(nullptr, *state), 0);
+
+  std::string text;
+  for (int i = 0; i < 500 && std::count(text.begin(), text.end(), '\n') < 3; ++i) {
+    Sleep(20);
+    text = qtest::readBytes(log);
+  }
+  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr);
+  const std::string start = "start show=-1 line= \"-nameddest ";
+  EXPECT_EQ(text, start + "WH:LAYOUTSINGLE\" " + manual + "\n" + start + "WH:PLOTLOGO\" " + manual +
+                      "\n" + start + "WH:PLOTTEXT\" " + manual + "\n");
 }
 
 }  // namespace

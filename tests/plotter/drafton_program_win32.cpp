@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "support/dialog_driver_win32.h"
 #include "support/file_dialog_win32.h"
 #include "support/files.h"
+#include "support/pdf_viewer_win32.h"
 #include "support/screenshot_win32.h"
 
 #include <dlgs.h>  // after <windows.h>, which it needs
@@ -426,6 +428,58 @@ TEST(DialogDraftonProgram, CloseRequestWaitsForTheOpenDialog) {
   click(plot, IDCANCEL);
   EXPECT_EQ(drafton.exitCode(), 0);
   EXPECT_FALSE(qtest::fileExists(folder + "\\Drafton.ini"));
+}
+
+// F1 and the Help menu open the manual beside the program, at its contents
+// or at its start; About shows the program's version block and build date.
+// The stand-in viewer, associated with ".pdf" under the name of a viewer
+// that takes a destination on its command line, logs what it was given.
+TEST(DialogDraftonProgram, HelpMenuF1AndAbout) {
+  qtest::TempDir dir;
+  const std::string folder = fullPath(dir.path());
+  const std::string manual = folder + "\\Drafton.pdf", viewer = folder + "\\SumatraPDF.exe",
+                    log = folder + "\\viewer.log";
+  if (!CopyFileA((buildFolder() + "\\Drafton.pdf").c_str(), manual.c_str(), FALSE))
+    qtest::writeBytes(manual, "%PDF-1.4\n");
+  ASSERT_TRUE(CopyFileA(qtest::standinViewer().c_str(), viewer.c_str(), FALSE));
+  qtest::PdfAssociation association;
+  ASSERT_TRUE(association.use(viewer));
+  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log.c_str());  // the program passes it on
+  Program drafton(folder);
+  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr);
+  ASSERT_TRUE(drafton.why().empty()) << drafton.why();
+  HWND main = drafton.main();
+  ASSERT_NE(main, nullptr);
+
+  auto lines = [&](std::size_t count) {
+    std::string text;
+    waitFor([&] {
+      text = qtest::readBytes(log);
+      return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count;
+    });
+    return text;
+  };
+  PostMessageA(main, WM_KEYDOWN, VK_F1, 0x003B0001);
+  PostMessageA(main, WM_KEYUP, VK_F1, 0xC03B0001);
+  EXPECT_EQ(lines(1), "start show=-1 line= \"-nameddest CONTENTS\" " + manual + "\n");
+  menu(main, CM_HELP_SEARCH);
+  EXPECT_EQ(lines(2), "start show=-1 line= \"-nameddest CONTENTS\" " + manual + "\n" +
+                          "start show=-1 line= " + manual + "\n");
+
+  menu(main, CM_ABOUT);
+  HWND about = drafton.dialog("About Drafton");
+  ASSERT_NE(about, nullptr) << "no About box";
+  EXPECT_TRUE(shows(about, IDC_ABOUT_DESCRIPTION, "Drafton, the Quintar plotter"));
+  EXPECT_TRUE(shows(about, IDC_ABOUT_TEXT, "May 20 2021"));
+  EXPECT_FALSE(itemText(about, IDC_ABOUT_VERSION).empty());
+  EXPECT_FALSE(itemText(about, IDC_ABOUT_SYSTEM).empty());
+  EXPECT_EQ(itemText(about, IDC_ABOUT_MEMORY), "1024K");
+  qtest::saveScreenshot(about, "DraftonProgram_about");
+  qtest::press(about, IDOK);
+  ASSERT_TRUE(drafton.gone(about));
+
+  menu(main, CM_EXIT);
+  EXPECT_EQ(drafton.exitCode(), 0);
 }
 
 }  // namespace
