@@ -14,64 +14,10 @@
 
 #include "support/capture.h"
 #include "support/files.h"
+#include "support/pdf_viewer_win32.h"
 #include "winutil/winkit.h"
 
 namespace {
-
-const char kProgId[] = "QuintarTests.PdfViewer";
-
-std::string programFolder() {
-  char self[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  std::string folder = self;
-  return folder.substr(0, folder.find_last_of("\\/"));
-}
-
-std::string readDefault(HKEY root, const char* key, bool& present) {
-  char value[512] = "";
-  DWORD size = sizeof value;
-  present = RegGetValueA(root, key, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS;
-  return present ? value : "";
-}
-
-bool writeDefault(HKEY root, const char* key, const std::string& value) {
-  HKEY k;
-  if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
-      ERROR_SUCCESS)
-    return false;
-  LONG r = RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>(value.size() + 1));
-  RegCloseKey(k);
-  return r == ERROR_SUCCESS;
-}
-
-// The program the shell opens ".pdf" files with, while it lives.
-class PdfAssociation {
- public:
-  PdfAssociation() { saved_ = readDefault(HKEY_CLASSES_ROOT, ".pdf", hadKey_); }
-  ~PdfAssociation() {
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId);
-    if (hadKey_) {
-      writeDefault(HKEY_CLASSES_ROOT, ".pdf", saved_);
-    } else {
-      RegDeleteKeyA(HKEY_CLASSES_ROOT, ".pdf");
-    }
-  }
-  bool use(const std::string& program) {
-    return writeDefault(HKEY_CLASSES_ROOT,
-                        (std::string(kProgId) + "\\shell\\open\\command").c_str(),
-                        "\"" + program + "\" \"%1\"") &&
-           writeDefault(HKEY_CLASSES_ROOT, ".pdf", kProgId);
-  }
-  bool none() {
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId);
-    return writeDefault(HKEY_CLASSES_ROOT, ".pdf", kProgId);
-  }
-
- private:
-  std::string saved_;
-  bool hadKey_ = false;
-};
 
 HWND acrobatWindow() { return FindWindowA("AcrobatSDIWindow", nullptr); }
 
@@ -95,7 +41,7 @@ class PdfViewer : public ::testing::Test {
       if (folder.find(family) != std::string::npos)
         GTEST_SKIP() << "the temporary folder's name holds \"" << family << "\"";
     ASSERT_EQ(acrobatWindow(), nullptr) << "a stand-in Acrobat is still running";
-    const std::string standin = programFolder() + "\\viewer_standin.exe";
+    const std::string standin = qtest::standinViewer();
     for (const char* name :
          {"AcroRd32.exe", "PDFXCview.exe", "SumatraPDF.exe", "FoxitReader.exe", "PlainViewer.exe"})
       ASSERT_TRUE(CopyFileA(standin.c_str(), dir_.file(name).c_str(), FALSE)) << standin;
@@ -131,7 +77,7 @@ class PdfViewer : public ::testing::Test {
 
   qtest::TempDir dir_;
   qtest::UiCapture ui_;
-  PdfAssociation association_;
+  qtest::PdfAssociation association_;
   std::string log_, manual_, blankManual_;
 };
 
