@@ -22,7 +22,10 @@
 //   a label never reads an argument that was not passed.
 // - A copy holds a font of its own, created like the original's, instead of
 //   sharing the original's handle; each axis deletes only its own font.
-// - SetDevicePort and SetPos refuse (return 0) a null rectangle.
+// - SetPos refuses (returns 0) a null rectangle.
+// - A coordinate handed to GDI is rounded to the nearest unit; NaN becomes 0
+//   (like a zero mapping range) and larger values are bounded to 2^27 - 1,
+//   so that no float is converted to an integer it cannot fit.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
