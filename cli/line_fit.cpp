@@ -18,7 +18,9 @@
 //   covariance of its line's width, mix and height.
 // - The mix is kept in 0 .. 100 by an active set: after a fit, every mix
 //   outside is held at the limit it crossed and the fit is run again from
-//   the fitted values, until none is outside. The width enters the shape only
+//   the fitted values, until none is outside; a mix once held stays held.
+//   A held mix is reported as the value asked for (or the limit), with no
+//   standard error. The width enters the shape only
 //   as its square, so its sign is immaterial and its magnitude is reported;
 //   a width below half the point spacing is no resolved line (a spike of
 //   one point fits so, with a height and an area that mean nothing), and

@@ -247,6 +247,10 @@ TEST(LineFit, RefusalsAndFailuresGiveNoValues) {
   cli::LineFitRequest outside = linesAt({{1040.0, 0, 0, 0}});
   cli::LineFitRequest disagree = linesAt(one);
   disagree.lines = 2;
+  // The wing of a line centred outside the region: the line follows its
+  // centre out.
+  const cli::FitRegion wing = synthesize(one, 0.0, 0.0, 1030.0, 1002.0);
+  const cli::LineFitRequest edge = linesAt({{1002.5, 0, 0, 0}});
   cli::LineFitRequest hurried = lines(1);
   hurried.maxSteps = 3;
   cli::LineFitRequest badMix = lines(1);
@@ -271,6 +275,7 @@ TEST(LineFit, RefusalsAndFailuresGiveNoValues) {
       {"not a number", nan, lines(1), "not numbers"},
       {"all zero", zeros, lines(1), "only zeros"},
       {"a spike", spike, lines(2), "the fit failed"},
+      {"a line's wing", wing, edge, "moved out of the region"},
       {"not settled", region, hurried, "the fit did not converge in 3 steps"},
   };
   for (const auto& c : cases) {
