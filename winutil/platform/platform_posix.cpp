@@ -594,14 +594,16 @@ struct PosixModule {
   bool program;  // the executable itself, not a library
 };
 
+// The registry outlives every static destructor: a library unregisters when
+// its own statics are destroyed, which may come after this library's.
 std::mutex& moduleLock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 
 std::vector<PosixModule*>& modules() {
-  static std::vector<PosixModule*> v;
-  return v;
+  static auto* v = new std::vector<PosixModule*>;
+  return *v;
 }
 
 // The real path of the executable: not the name it was started by, which
