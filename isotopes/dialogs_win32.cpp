@@ -3,10 +3,12 @@
 // templates 1 to 3.
 //
 // Decisions of this implementation:
-// - The table's rows are drawn in the system's fixed-pitch ANSI font. When
-//   that font is too wide for a row to fit the table's width, the dialog
-//   grows to fit it as it opens (and the buttons at its right edge move
-//   with it), so that no column is cut off; it is then centred.
+// - The table's rows and its header are drawn in the system's fixed-pitch
+//   ANSI font. When that font is too wide for a row to fit the table's
+//   width, the dialog grows to fit it as it opens (and the buttons at its
+//   right edge move with it), so that no column is cut off; it is then
+//   centred. The header starts where the table's text starts, so that its
+//   titles stand over their columns.
 // - Enter takes the value being edited: the field (table, periodic system)
 //   or the distance (calculator) is read and checked as if it had been
 //   left, and its changed flag is cleared so that leaving it afterwards
@@ -132,6 +134,20 @@ void fitTable(HWND dlg, HFONT font) {
     if (GetDlgCtrlID(c) == -1 || GetDlgCtrlID(c) == 0xFFFF) shift(dlg, c, 0, 0, grow);
 }
 
+// Puts the header's text straight above the table's columns: at the left
+// edge of the table's text, inside its frame and margin.
+void alignHeader(HWND dlg) {
+  HWND edit = GetDlgItem(dlg, IDC_TABLE_TEXT), header = GetDlgItem(dlg, IDC_TABLE_HEADER);
+  RECT text{};
+  SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  POINT origin{text.left, 0};
+  MapWindowPoints(edit, dlg, &origin, 1);
+  RECT r{};
+  GetWindowRect(header, &r);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+  MoveWindow(header, origin.x, r.top, r.right - origin.x, r.bottom - r.top, FALSE);
+}
+
 void openTable(HWND dlg, TableRecord* q) {
   setText(dlg, 0, iso::kTextTableCaption);
   setText(dlg, IDC_TABLE_HEADER, iso::kTextTableHeader);
@@ -139,6 +155,7 @@ void openTable(HWND dlg, TableRecord* q) {
   SendDlgItemMessageA(dlg, IDC_TABLE_HEADER, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendDlgItemMessageA(dlg, IDC_TABLE_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   fitTable(dlg, font);
+  alignHeader(dlg);
   CVCenterDialog(dlg);
   CVSetDlgFloat(dlg, IDC_ISO_FIELD, q->field, 6);
   for (int k = 0; k < ISO_SORTS; ++k) {

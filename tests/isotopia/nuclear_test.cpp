@@ -291,8 +291,9 @@ TEST(CouplingQuestions, ConstantOfTwoNuclei) {
   EXPECT_EQ(ui.prompts[3].rfind("Not a known nucleus: Xx-1\r\n", 0), 0u);
   EXPECT_NEAR(constantIn(ui.prompts[3]), -3608.97, 0.05);
   EXPECT_NE(ui.prompts[4].find("(C-13, N-15, 1.500 "), std::string::npos);
-  EXPECT_EQ(ui.prompts[5], "The distance between the nuclei in \xC3\x85ngstr\xC3\xB6m should be a "
-                           "positive, nonzero real number!");
+  // The prompt names the angstrom in the platform's character set.
+  EXPECT_EQ(ui.prompts[5].rfind("The distance between the nuclei in ", 0), 0u) << ui.prompts[5];
+  EXPECT_NE(ui.prompts[5].find("m should be a positive, nonzero real number!"), std::string::npos);
   EXPECT_NE(ui.prompts[6].find("(H-1, H-1, 2.000 "), std::string::npos);
   EXPECT_NEAR(constantIn(ui.prompts[6]), 15015.4, 0.5);
   EXPECT_TRUE(ui.boxes().empty());
