@@ -3,6 +3,13 @@
 // the Nuclear Properties dialog shows it.
 // quintar dipolar NUC1 NUC2 DISTANCE: the dipolar coupling constant of two
 // nuclei DISTANCE angstrom apart, as the dipolar coupling calculator shows it.
+//
+// Decisions of this implementation:
+// - The table is Isotopia's own text, header and rows, with each CR LF
+//   written as the platform's line end.
+// - The calculator's nuclei are those of its lists: any isotope but the
+//   placeholder "NONE". The distance must be a number above 0 that single
+//   precision holds, as the dialog's field must.
 
 #include <cctype>
 #include <cfloat>
@@ -103,7 +110,7 @@ int runDipolar(const std::string& first, const std::string& second, const std::s
   if (id1 < 0 || id2 < 0) return 1;
   char* end = nullptr;
   const double r = std::strtod(distance.c_str(), &end);
-  if (distance.empty() || *end || !(r > 0) || !std::isfinite(r) || r > 1e30) {
+  if (distance.empty() || *end || !(r > 0) || r > FLT_MAX) {
     std::fprintf(stderr, "quintar: the distance must be a positive number of angstrom, not \"%s\"\n",
                  distance.c_str());
     return 1;
