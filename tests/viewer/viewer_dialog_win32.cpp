@@ -236,7 +236,11 @@ TEST_F(DialogViewer, ToolsMenuOpensTheNuclearPropertiesAtTheDisplaysField) {
     qtest::saveScreenshot(d, "DialogViewer_periodic_system");
     qtest::press(d, 2);
   });
-  EXPECT_EQ(ViewerCommand(*state, CM_PERIODIC_SYSTEM), 1);
+  // Chosen in the menu as a user does.
+  char item[64] = "";
+  GetMenuStringA(GetMenu(frame), CM_PERIODIC_SYSTEM, item, sizeof item, MF_BYCOMMAND);
+  EXPECT_STREQ(item, "&Periodic System...");
+  SendMessageA(frame, WM_COMMAND, MAKEWPARAM(CM_PERIODIC_SYSTEM, 0), 0);
   EXPECT_EQ(caption, "Periodic System of Elements");
   EXPECT_EQ(plainField, "2.348670");
   EXPECT_EQ(owner, frame);
