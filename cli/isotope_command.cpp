@@ -111,7 +111,8 @@ int runDipolar(const std::string& first, const std::string& second, const std::s
   char* end = nullptr;
   const double r = std::strtod(distance.c_str(), &end);
   if (distance.empty() || *end || !(r > 0) || r > FLT_MAX) {
-    std::fprintf(stderr, "quintar: the distance must be a positive number of angstrom, not \"%s\"\n",
+    std::fprintf(stderr,
+                 "quintar: the distance must be a positive number of angstrom, not \"%s\"\n",
                  distance.c_str());
     return 1;
   }
@@ -121,24 +122,29 @@ int runDipolar(const std::string& first, const std::string& second, const std::s
     return 1;
   const float d = RDD(GetNucleusGamma(static_cast<unsigned>(id1)),
                       GetNucleusGamma(static_cast<unsigned>(id2)), static_cast<float>(r));
-  std::printf("nucleus 1: %s\nnucleus 2: %s\ndistance: %.3f angstrom\ndipolar coupling constant: %.3f Hz\n",
-              label1, label2, r, static_cast<double>(d));
+  std::printf(
+      "nucleus 1: %s\nnucleus 2: %s\ndistance: %.3f angstrom\ndipolar coupling constant: %.3f Hz\n",
+      label1, label2, r, static_cast<double>(d));
   return 0;
 }
 
 }  // namespace
 
 void addIsotopeCommand(CLI::App& app, int& status) {
-  auto* cmd = app.add_subcommand("isotope", "Print one record of the isotope table, or the whole table");
+  auto* cmd =
+      app.add_subcommand("isotope", "Print one record of the isotope table, or the whole table");
   auto nucleus = std::make_shared<std::string>();
   auto field = std::make_shared<double>(2.34867);
   auto table = std::make_shared<bool>(false);
   auto sort = std::make_shared<std::string>("No.");
-  auto* one = cmd->add_option("nucleus", *nucleus, "Label (H-1, C-13, Sn-119) or identifier (0 to 129)");
+  auto* one =
+      cmd->add_option("nucleus", *nucleus, "Label (H-1, C-13, Sn-119) or identifier (0 to 129)");
   auto* all = cmd->add_flag("--table", *table,
                             "The table of all isotopes, as the Nuclear Properties dialog shows it");
-  cmd->add_option("--field", *field, "Magnetic field in tesla (default 2.34867, where H-1 is at 100 MHz)");
-  cmd->add_option("--sort", *sort, "Order of the table: No., Nucleus, Spin, Gamma, N.A. or Q (default No.)")
+  cmd->add_option("--field", *field,
+                  "Magnetic field in tesla (default 2.34867, where H-1 is at 100 MHz)");
+  cmd->add_option("--sort", *sort,
+                  "Order of the table: No., Nucleus, Spin, Gamma, N.A. or Q (default No.)")
       ->needs(all);
   one->excludes(all);
   cmd->callback([nucleus, field, table, sort, &status] {
@@ -154,17 +160,16 @@ void addIsotopeCommand(CLI::App& app, int& status) {
 }
 
 void addDipolarCommand(CLI::App& app, int& status) {
-  auto* cmd = app.add_subcommand(
-      "dipolar", "Print the dipolar coupling constant of two nuclei at a distance");
+  auto* cmd = app.add_subcommand("dipolar",
+                                 "Print the dipolar coupling constant of two nuclei at a distance");
   auto first = std::make_shared<std::string>();
   auto second = std::make_shared<std::string>();
   auto distance = std::make_shared<std::string>();
   cmd->add_option("nucleus1", *first, "Label of the first nucleus (H-1, C-13, N-15)")->required();
   cmd->add_option("nucleus2", *second, "Label of the second nucleus")->required();
   cmd->add_option("distance", *distance, "Distance of the nuclei in angstrom, above 0")->required();
-  cmd->callback([first, second, distance, &status] {
-    status = runDipolar(*first, *second, *distance);
-  });
+  cmd->callback(
+      [first, second, distance, &status] { status = runDipolar(*first, *second, *distance); });
 }
 
 }  // namespace cli

@@ -3,6 +3,8 @@
 
 #include "isotopes/nuclear.h"
 
-int NucleiTable(float field, QVHELPINFO*, HWND owner) { return iso::nucleiTableByService(owner, field); }
+int NucleiTable(float field, QVHELPINFO*, HWND owner) {
+  return iso::nucleiTableByService(owner, field);
+}
 int PSE(float field, QVHELPINFO*, HWND owner) { return iso::pseByService(owner, field); }
 int CalculateRDD(QVHELPINFO*, HWND owner) { return iso::rddByService(owner); }

@@ -61,8 +61,8 @@ HICON putIcon(HWND dlg, int button, int id) {
   GetClientRect(b, &r);
   const int room = std::min(r.right - r.left, r.bottom - r.top) - 4;
   const int size = room >= 32 ? 32 : 16;
-  auto icon = static_cast<HICON>(
-      LoadImageA(ThisModule(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+  auto icon =
+      static_cast<HICON>(LoadImageA(ThisModule(), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
   SendMessageA(b, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
   return icon;
 }
@@ -160,7 +160,8 @@ void openTable(HWND dlg, TableRecord* q) {
   CVSetDlgFloat(dlg, IDC_ISO_FIELD, q->field, 6);
   for (int k = 0; k < ISO_SORTS; ++k) {
     const std::string name = iso::text(iso::kTextSortNames + static_cast<unsigned>(k));
-    SendDlgItemMessageA(dlg, IDC_TABLE_SORT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendDlgItemMessageA(dlg, IDC_TABLE_SORT, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(name.c_str()));
   }
   SendDlgItemMessageA(dlg, IDC_TABLE_SORT, CB_SETCURSEL, 0, 0);
   q->sort = 0;
@@ -189,8 +190,8 @@ INT_PTR CALLBACK tableProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           fillTable(dlg, q);
           return TRUE;
         case IDC_ISO_FIELD:
-          if (CVUpdateDlgFloat(dlg, IDC_ISO_FIELD, HIWORD(wp), &q->field, iso::kTextFieldPrompt, 0, 0,
-                               CV_ABOVE_LO, 4))
+          if (CVUpdateDlgFloat(dlg, IDC_ISO_FIELD, HIWORD(wp), &q->field, iso::kTextFieldPrompt, 0,
+                               0, CV_ABOVE_LO, 4))
             fillTable(dlg, q);
           return TRUE;
         case IDC_TABLE_SORT:
@@ -272,8 +273,8 @@ INT_PTR CALLBACK elementsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           showElement(dlg, q);
           return TRUE;
         case IDC_ISO_FIELD:
-          if (CVUpdateDlgFloat(dlg, IDC_ISO_FIELD, HIWORD(wp), &q->field, iso::kTextFieldPrompt, 0, 0,
-                               CV_ABOVE_LO, 4))
+          if (CVUpdateDlgFloat(dlg, IDC_ISO_FIELD, HIWORD(wp), &q->field, iso::kTextFieldPrompt, 0,
+                               0, CV_ABOVE_LO, 4))
             showElement(dlg, q);
           return TRUE;
         case IDC_ISO_QUIT:
@@ -305,8 +306,8 @@ unsigned selected(HWND dlg, int list) {
 void compute(HWND dlg, CouplingRecord* q) {
   const std::string prompt = iso::text(iso::kTextDistancePrompt);
   q->distance = CVGetDlgFloat(dlg, IDC_RDD_DISTANCE, prompt.c_str(), 0, 0, CV_ABOVE_LO);
-  const std::string d =
-      iso::constantText(selected(dlg, IDC_RDD_NUCLEUS1), selected(dlg, IDC_RDD_NUCLEUS2), q->distance);
+  const std::string d = iso::constantText(selected(dlg, IDC_RDD_NUCLEUS1),
+                                          selected(dlg, IDC_RDD_NUCLEUS2), q->distance);
   SetDlgItemTextA(dlg, IDC_RDD_CONSTANT, d.c_str());
   SetDlgItemTextA(dlg, IDC_RDD_CONSTANT_COPY, d.c_str());
 }

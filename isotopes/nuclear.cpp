@@ -18,11 +18,12 @@
 //   At, Rn, Fr, Ra, Np to Lr; the element symbols are Isotopia's texts 301
 //   to 403, written by the build with the button icons.
 
+#include "isotopes/nuclear.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "isotopes/nuclear.h"
 #include "winutil/platform/module_entry.h"
 #include "winutil/platform/platform.h"
 #include "winutil/winkit.h"
@@ -39,13 +40,15 @@ struct NamedElement {
 };
 // The elements without an isotope in the table.
 constexpr NamedElement kNamesWithoutIsotopes[] = {
-    {85, "Astatine"},     {86, "Radon"},     {87, "Francium"},    {88, "Radium"},
-    {93, "Neptunium"},    {94, "Plutonium"}, {95, "Americium"},   {96, "Curium"},
+    {85, "Astatine"},     {86, "Radon"},       {87, "Francium"},    {88, "Radium"},
+    {93, "Neptunium"},    {94, "Plutonium"},   {95, "Americium"},   {96, "Curium"},
     {97, "Berkelium"},    {98, "Californium"}, {99, "Einsteinium"}, {100, "Fermium"},
-    {101, "Mendelevium"}, {102, "Nobelium"}, {103, "Lawrencium"},
+    {101, "Mendelevium"}, {102, "Nobelium"},   {103, "Lawrencium"},
 };
 
-std::string field(const char* from, std::size_t size) { return std::string(from, strnlen(from, size)); }
+std::string field(const char* from, std::size_t size) {
+  return std::string(from, strnlen(from, size));
+}
 
 // One row; the frequency replaced by the mark when the row would be too long.
 int formatRow(const ISOTOPE& r, double nu, char* row, std::size_t size) {

@@ -156,7 +156,8 @@ int nucleiTableByService(HWND owner, float f) {
   std::vector<char> table(ISO_TABLE_TEXT_SIZE);
   for (;;) {
     NucleiTableText(sort, f, table.data(), ISO_TABLE_TEXT_SIZE);
-    const std::string shown = text(kTextSortNames + static_cast<unsigned>(sort)) + ", " + fixed(f, 6);
+    const std::string shown =
+        text(kTextSortNames + static_cast<unsigned>(sort)) + ", " + fixed(f, 6);
     const std::string prompt =
         header + "\r\n" + table.data() + text(kTextAskTable) + " [" + shown + "]";
     std::string answer;
@@ -196,11 +197,11 @@ int rddByService(HWND owner) {
   std::string note;
   for (;;) {
     const std::string l1 = labelOf(id1), l2 = labelOf(id2), distance = fixed(r, 3);
-    const std::string prompt =
-        note +
-        formatted(kTextConstantLine, constantText(id1, id2, r).c_str(), l1.c_str(), l2.c_str(),
-                  distance.c_str()) +
-        "\r\n" + text(kTextAskRDD) + " [" + l1 + " " + l2 + " " + distance + "]";
+    const std::string prompt = note +
+                               formatted(kTextConstantLine, constantText(id1, id2, r).c_str(),
+                                         l1.c_str(), l2.c_str(), distance.c_str()) +
+                               "\r\n" + text(kTextAskRDD) + " [" + l1 + " " + l2 + " " + distance +
+                               "]";
     note.clear();
     std::string answer;
     if (!ask(owner, kTextRDDCaption, prompt, &answer)) return 0;

@@ -50,7 +50,8 @@ std::string editText(HWND d, int id) {
 void pressEnter(HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
 
 void click(HWND d, int id) {
-  SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
 
 void choose(HWND d, int list, int index) {
@@ -62,7 +63,9 @@ void choose(HWND d, int list, int index) {
 std::string selectedText(HWND d, int list) {
   char text[64] = "";
   LRESULT k = SendDlgItemMessageA(d, list, CB_GETCURSEL, 0, 0);
-  if (k >= 0) SendDlgItemMessageA(d, list, CB_GETLBTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(text));
+  if (k >= 0)
+    SendDlgItemMessageA(d, list, CB_GETLBTEXT, static_cast<WPARAM>(k),
+                        reinterpret_cast<LPARAM>(text));
   return text;
 }
 
@@ -101,7 +104,8 @@ class DialogNuclear : public ::testing::Test {
     EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text;
   }
   // Answers the next "WARNING !!" dialog with `value` and keeps what it showed.
-  void answerWarning(const char* name, const char* value, std::string* prompt, std::string* refused) {
+  void answerWarning(const char* name, const char* value, std::string* prompt,
+                     std::string* refused) {
     driver.expect("WARNING !!", [=](HWND d) {
       *prompt = qtest::itemText(d, kWarningPrompt);
       *refused = qtest::itemText(d, kWarningValue);
@@ -129,7 +133,8 @@ TEST_F(DialogNuclear, TableSortedAndRefilledForNewFields) {
     opened = editText(d, kTable);
     for (int k = 0; k < 6; ++k) {
       char text[32] = "";
-      SendDlgItemMessageA(d, kSort, CB_GETLBTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(text));
+      SendDlgItemMessageA(d, kSort, CB_GETLBTEXT, static_cast<WPARAM>(k),
+                          reinterpret_cast<LPARAM>(text));
       list += std::string(k ? "|" : "") + text;
     }
     list += "|" + selectedText(d, kSort);
@@ -173,7 +178,8 @@ TEST_F(DialogNuclear, TableSortedAndRefilledForNewFields) {
   EXPECT_EQ(field, "2.348670");
   EXPECT_EQ(list, "No.|Nucleus|Spin|Gamma|N.A.|Q|No.");
   EXPECT_EQ(opened, tableText(0, 2.34867f));
-  EXPECT_EQ(opened.rfind("  1  H-1      1/2     26.75221    99.9880    0.00000   100.0004\r\n", 0), 0u);
+  EXPECT_EQ(opened.rfind("  1  H-1      1/2     26.75221    99.9880    0.00000   100.0004\r\n", 0),
+            0u);
   EXPECT_TRUE(icons) << "a button without its icon";
   EXPECT_TRUE(isCentred);
   EXPECT_TRUE(fixedFont);
@@ -264,25 +270,58 @@ TEST_F(DialogNuclear, PeriodicSystemShowsTheElementOfEachButton) {
     const char* z;
     std::vector<std::string> labels, abundances, spins, frequencies;
   } cases[] = {
-      {"H", hydrogen, "Hydrogen", "1", {"H-1", "H-2", "H-3"}, {"99.988", "0.012", "0.000"},
-       {"1/2", "1", "1/2"}, {"100.000", "15.351", "106.664"}},
+      {"H",
+       hydrogen,
+       "Hydrogen",
+       "1",
+       {"H-1", "H-2", "H-3"},
+       {"99.988", "0.012", "0.000"},
+       {"1/2", "1", "1/2"},
+       {"100.000", "15.351", "106.664"}},
       {"Rn", radon, "Radon", "86", {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}},
-      {"Sn", tin, "Tin", "50", {"Sn-115", "Sn-117", "Sn-119"}, {"0.340", "7.680", "8.590"},
-       {"1/2", "1/2", "1/2"}, {"32.899", "35.843", "37.499"}},
-      {"Lr", lawrencium, "Lawrencium", "103", {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}},
-      {"Sn at 11.7434 T", tinStrong, "Tin", "50", {"Sn-115", "Sn-117", "Sn-119"},
-       {"0.340", "7.680", "8.590"}, {"1/2", "1/2", "1/2"}, {"164.498", "179.216", "187.494"}},
-      {"Sn at 7.04925 T", tinAfterTab, "Tin", "50", {"Sn-115", "Sn-117", "Sn-119"},
-       {"0.340", "7.680", "8.590"}, {"1/2", "1/2", "1/2"}, {"98.744", "107.579", "112.548"}},
+      {"Sn",
+       tin,
+       "Tin",
+       "50",
+       {"Sn-115", "Sn-117", "Sn-119"},
+       {"0.340", "7.680", "8.590"},
+       {"1/2", "1/2", "1/2"},
+       {"32.899", "35.843", "37.499"}},
+      {"Lr",
+       lawrencium,
+       "Lawrencium",
+       "103",
+       {"", "", ""},
+       {"", "", ""},
+       {"", "", ""},
+       {"", "", ""}},
+      {"Sn at 11.7434 T",
+       tinStrong,
+       "Tin",
+       "50",
+       {"Sn-115", "Sn-117", "Sn-119"},
+       {"0.340", "7.680", "8.590"},
+       {"1/2", "1/2", "1/2"},
+       {"164.498", "179.216", "187.494"}},
+      {"Sn at 7.04925 T",
+       tinAfterTab,
+       "Tin",
+       "50",
+       {"Sn-115", "Sn-117", "Sn-119"},
+       {"0.340", "7.680", "8.590"},
+       {"1/2", "1/2", "1/2"},
+       {"98.744", "107.579", "112.548"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.s.name, c.name) << c.what;
     EXPECT_EQ(c.s.z, c.z) << c.what;
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(c.s.labels[i], c.labels[static_cast<std::size_t>(i)]) << c.what << " column " << i;
-      EXPECT_EQ(c.s.abundances[i], c.abundances[static_cast<std::size_t>(i)]) << c.what << " column " << i;
+      EXPECT_EQ(c.s.abundances[i], c.abundances[static_cast<std::size_t>(i)])
+          << c.what << " column " << i;
       EXPECT_EQ(c.s.spins[i], c.spins[static_cast<std::size_t>(i)]) << c.what << " column " << i;
-      EXPECT_EQ(c.s.frequencies[i], c.frequencies[static_cast<std::size_t>(i)]) << c.what << " column " << i;
+      EXPECT_EQ(c.s.frequencies[i], c.frequencies[static_cast<std::size_t>(i)])
+          << c.what << " column " << i;
     }
   }
   EXPECT_EQ(warningPrompt, kFieldPrompt);
@@ -292,8 +331,8 @@ TEST_F(DialogNuclear, PeriodicSystemShowsTheElementOfEachButton) {
 // ---- Calculate Dipolar Coupling Constant ------------------------------------------------
 
 TEST_F(DialogNuclear, CouplingConstantComputedAndCopied) {
-  std::string caption, first, second, distance, opened, openedCopy, protons, distanceShown, nitrogen,
-      copied, afterEnter, warningPrompt, warningValue;
+  std::string caption, first, second, distance, opened, openedCopy, protons, distanceShown,
+      nitrogen, copied, afterEnter, warningPrompt, warningValue;
   LRESULT count1 = 0, count2 = 0;
   bool hidden = false, icons = false, isCentred = false;
   driver.expect("Calculate Dipolar Coupling Constant", [&](HWND d) {
@@ -345,7 +384,8 @@ TEST_F(DialogNuclear, CouplingConstantComputedAndCopied) {
   EXPECT_EQ(nitrogen, "-3608.968");
   EXPECT_EQ(copied, "-3608.968");
   EXPECT_EQ(warningPrompt,
-            "The distance between the nuclei in \xC5ngstr\xF6m should be a positive, nonzero real number!");
+            "The distance between the nuclei in \xC5ngstr\xF6m should be a positive, nonzero real "
+            "number!");
   EXPECT_EQ(warningValue, "0.00000000");
   EXPECT_EQ(afterEnter, "-1522.533");
 

@@ -71,7 +71,8 @@ TEST(NucleiTableText, RowsAtTheDefaultField) {
   EXPECT_LT(h1, 100.01);
   ASSERT_TRUE(rowOf(rows, "He-3"));
   EXPECT_LT(frequencyOf(*rowOf(rows, "He-3")), 0.0);
-  EXPECT_EQ(*rowOf(rows, "O-17"), " 13  O-17     5/2     -3.62808     0.0380   -0.02558   -13.5619");
+  EXPECT_EQ(*rowOf(rows, "O-17"),
+            " 13  O-17     5/2     -3.62808     0.0380   -0.02558   -13.5619");
   char header[80];
   ASSERT_TRUE(GetNucleiTableHeader(header, sizeof header));
   EXPECT_EQ(std::string(header), kHeader);
@@ -116,9 +117,15 @@ TEST(NucleiTableText, NewFieldKeepsTheSpinOrder) {
 // Whatever the field, the text stays within its 9030 bytes and every row
 // within its 69 characters: a frequency too wide for its column is marked.
 TEST(NucleiTableText, AnyFieldFitsTheBuffer) {
-  const float fields[] = {1e30f, -1e30f, FLT_MAX, 1e6f, 2.2e6f,
+  const float fields[] = {1e30f,
+                          -1e30f,
+                          FLT_MAX,
+                          1e6f,
+                          2.2e6f,
                           std::numeric_limits<float>::infinity(),
-                          std::numeric_limits<float>::quiet_NaN(), 0.0f, -5.0f};
+                          std::numeric_limits<float>::quiet_NaN(),
+                          0.0f,
+                          -5.0f};
   for (float field : fields) {
     std::vector<char> buffer(ISO_TABLE_TEXT_SIZE + 64, '#');
     int n = NucleiTableText(4, field, buffer.data(), ISO_TABLE_TEXT_SIZE);
@@ -211,8 +218,8 @@ TEST(NucleiTableQuestions, SortAndFieldAnswers) {
 }
 
 TEST(NucleiTableQuestions, NoAnswerQuitsAndBadFieldsStartAtTheDefault) {
-  for (float field : {-3.0f, std::numeric_limits<float>::quiet_NaN(),
-                      std::numeric_limits<float>::infinity()}) {
+  for (float field :
+       {-3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     qtest::UiCapture ui;
     EXPECT_EQ(NucleiTable(field, nullptr, nullptr), 1);
     ASSERT_EQ(ui.prompts.size(), 1u);
@@ -239,8 +246,7 @@ TEST(PeriodicSystemQuestions, ElementsShownAsTheirButtons) {
        "N.A.[%]:  99.988      0.012       0.000\r\nSpin:     1/2         1           1/2\r\n"
        "SF[MHz]:  100.000     15.351      106.664\r\n"},
       {1, "Radon  Z: 86\r\nIsotope:\r\nN.A.[%]:\r\nSpin:\r\nSF[MHz]:\r\n"},
-      {2,
-       "Tin  Z: 50\r\nIsotope:  Sn-115      Sn-117      Sn-119\r\n"},
+      {2, "Tin  Z: 50\r\nIsotope:  Sn-115      Sn-117      Sn-119\r\n"},
       {3, "Lawrencium  Z: 103\r\nIsotope:\r\n"},
       {4, "Tin  Z: 50\r\n"},
       {5, "Not an element symbol: Xx\r\nTin  Z: 50\r\n"},
@@ -282,7 +288,8 @@ TEST(CouplingQuestions, ConstantOfTwoNuclei) {
   ui.again = {"2"};
   EXPECT_EQ(CalculateRDD(nullptr, nullptr), 0);
   ASSERT_EQ(ui.prompts.size(), 7u);
-  EXPECT_EQ(ui.prompts[0].rfind("Dipolar Coupling Constant: 120123.453 Hz", 0), 0u) << ui.prompts[0];
+  EXPECT_EQ(ui.prompts[0].rfind("Dipolar Coupling Constant: 120123.453 Hz", 0), 0u)
+      << ui.prompts[0];
   EXPECT_NE(ui.prompts[0].find("(H-1, H-1, 1.000 "), std::string::npos);
   EXPECT_NE(ui.prompts[0].find("[H-1 H-1 1.000]"), std::string::npos);
   EXPECT_NEAR(constantIn(ui.prompts[1]), 35592.1, 0.5);
