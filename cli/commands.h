@@ -7,6 +7,8 @@ namespace cli {
 
 // Registers `quintar isotope`; the callback runs the command and sets `status`.
 void addIsotopeCommand(CLI::App& app, int& status);
+// Registers `quintar dipolar`.
+void addDipolarCommand(CLI::App& app, int& status);
 // Registers `quintar info` and `quintar dump`.
 void addDataCommands(CLI::App& app, int& status);
 // Registers `quintar logo` and `quintar text`.

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   app.allow_windows_style_options(false);
   int status = 0;
   cli::addIsotopeCommand(app, status);
+  cli::addDipolarCommand(app, status);
   cli::addDataCommands(app, status);
   cli::addDecorateCommands(app, status);
   cli::addPlotCommand(app, status);

@@ -14,6 +14,11 @@
 //   no Windows Help file) and its Help button does nothing.
 // - The spectrum buffer of the Edit menu takes the layout of the spectrum
 //   copied into it.
+// - The Tools menu runs Isotopia's nuclear-properties dialogs with the
+//   viewer's manual for their Help buttons, at the field of the active
+//   display (the field at which its nucleus resonates at its SF); without a
+//   display, a nucleus or an SF they start at their own field, where H-1
+//   resonates at 100 MHz.
 // - After a command the axis shows an FID in seconds and a spectrum in ppm
 //   when its units were the other domain's; the Options dialog's choice
 //   stands until the data change domain.
@@ -21,7 +26,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <cmath>
+
 #include "datafiles/convera.h"
+#include "isotopes/isotopia.h"
 #include "resources/viewer/viewer_res.h"
 #include "viewer/viewer.h"
 
@@ -283,6 +291,18 @@ int OpenSpectrumFile(VIEWERSTATE& state, HWND display, const char* path) {
   return done;
 }
 
+// The field of the active display in tesla: B = SF / (|gamma| * 10 / 2 pi),
+// with the display's nucleus, else its experimental spectrum's; 0 when there
+// is no display, nucleus or SF.
+static float displayField(const VIEWERSTATE& state) {
+  DDisplay* d = GetDisplay(ActiveDisplayWindow(state));
+  if (!d) return 0;
+  const int nucleus = d->nucleus > 0 ? d->nucleus : d->exp.GetNucleus();
+  if (nucleus <= 0 || nucleus > GetNoNuclei() || !(d->sf > 0)) return 0;
+  const double gamma = std::fabs(GetNucleusGamma(static_cast<unsigned>(nucleus)));
+  return gamma > 0 ? static_cast<float>(d->sf / (gamma * 1.591549431)) : 0.0f;
+}
+
 int ViewerCommand(VIEWERSTATE& state, UINT command) {
   switch (command) {
     case CM_EXIT: return SendMessageA(state.frame, WM_CLOSE, 0, 0), 1;
@@ -294,6 +314,9 @@ int ViewerCommand(VIEWERSTATE& state, UINT command) {
     case CM_ARRANGE: return SendMessageA(state.client, WM_MDIICONARRANGE, 0, 0), 1;
     case CM_TARGET_EXPERIMENTAL: return state.target = 2, 1;
     case CM_TARGET_CALCULATED: return state.target = 1, 1;
+    case CM_NUCLEAR_PROPERTIES: return NucleiTable(displayField(state), &state.manual, state.frame);
+    case CM_PERIODIC_SYSTEM: return PSE(displayField(state), &state.manual, state.frame);
+    case CM_DIPOLAR_COUPLING: return CalculateRDD(&state.manual, state.frame), 1;
     case CM_VIEWER_CONTENTS:
     case CM_VIEWER_COMMANDS: {
       char destination[64];

@@ -223,4 +223,40 @@ TEST_F(DialogViewer, ExperimentWithoutDisplaysChangesNothing) {
   EXPECT_EQ(ActiveDisplayWindow(*state), before);
 }
 
+// The Tools menu opens the nuclear-properties dialogs at the field of the
+// active display: the field at which its nucleus resonates at its SF, or
+// 2.34867 T (protons at 100 MHz) while the display has no nucleus.
+TEST_F(DialogViewer, ToolsMenuOpensTheNuclearPropertiesAtTheDisplaysField) {
+  std::string caption, plainField, protonField, tableField;
+  HWND owner = nullptr;
+  driver.expect("Periodic System of Elements", [&](HWND d) {
+    caption = qtest::windowText(d);
+    plainField = qtest::itemText(d, 109);
+    owner = GetParent(d);
+    qtest::saveScreenshot(d, "DialogViewer_periodic_system");
+    qtest::press(d, 2);
+  });
+  // Chosen in the menu as a user does.
+  char item[64] = "";
+  GetMenuStringA(GetMenu(frame), CM_PERIODIC_SYSTEM, item, sizeof item, MF_BYCOMMAND);
+  EXPECT_STREQ(item, "&Periodic System...");
+  SendMessageA(frame, WM_COMMAND, MAKEWPARAM(CM_PERIODIC_SYSTEM, 0), 0);
+  EXPECT_EQ(caption, "Periodic System of Elements");
+  EXPECT_EQ(plainField, "2.348670");
+  EXPECT_EQ(owner, frame);
+
+  DDisplay* d = active();
+  ASSERT_NE(d, nullptr);
+  d->nucleus = 1;  // H-1
+  d->sf = 400.13f;
+  driver.expect("Nuclear Properties", [&](HWND dlg) {
+    tableField = qtest::itemText(dlg, 109);
+    qtest::press(dlg, 2);
+  });
+  EXPECT_EQ(ViewerCommand(*state, CM_NUCLEAR_PROPERTIES), 1);
+  EXPECT_EQ(tableField.substr(0, 6), "9.3976");
+  driver.expect("Calculate Dipolar Coupling Constant", [&](HWND dlg) { qtest::press(dlg, 110); });
+  EXPECT_EQ(ViewerCommand(*state, CM_DIPOLAR_COUPLING), 1);
+}
+
 }  // namespace
