@@ -17,5 +17,7 @@ void addPlotCommand(CLI::App& app, int& status);
 void addConvertCommand(CLI::App& app, int& status);
 // Registers `quintar process`.
 void addProcessCommand(CLI::App& app, int& status);
+// Registers `quintar contour`.
+void addContourCommand(CLI::App& app, int& status);
 
 }  // namespace cli

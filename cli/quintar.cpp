@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   cli::addPlotCommand(app, status);
   cli::addConvertCommand(app, status);
   cli::addProcessCommand(app, status);
+  cli::addContourCommand(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
