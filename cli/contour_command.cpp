@@ -83,6 +83,12 @@ int fail(const std::string& text) {
   return 1;
 }
 
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 // The points of one dimension inside a ppm range.
 struct Span {
   long first = 0, count = 0;
@@ -256,21 +262,26 @@ int runContour(const ContourRequest& r) {
   if (!spanOf(info, 2, r.f1, &rows)) return fail("--f1: fewer than two points of F1 in the range");
 
   // The region plotted, row after row (Conrec's x runs along the rows).
-  std::vector<float> grid(static_cast<std::size_t>(rows.count) * static_cast<std::size_t>(cols.count));
+  std::vector<float> grid;
+  if (rows.count == si2 && cols.count == si1) {
+    grid.swap(matrix);
+  } else {
+    grid.resize(static_cast<std::size_t>(rows.count) * static_cast<std::size_t>(cols.count));
+    for (long i = 0; i < rows.count; ++i)
+      std::copy_n(matrix.begin() + static_cast<std::ptrdiff_t>((rows.first + i) * si1 + cols.first),
+                  cols.count, grid.begin() + static_cast<std::ptrdiff_t>(i * cols.count));
+    matrix = std::vector<float>();
+  }
   float largest = 0;
-  for (long i = 0; i < rows.count; ++i)
-    for (long j = 0; j < cols.count; ++j) {
-      float v = matrix[static_cast<std::size_t>(rows.first + i) * si1 + static_cast<std::size_t>(cols.first + j)];
-      grid[static_cast<std::size_t>(i * cols.count + j)] = v;
-      if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
-    }
-  matrix = std::vector<float>();
+  for (float v : grid)
+    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
   const double noise = NoiseLevel(grid);
   const double base = r.base > 0 ? r.base : std::max(10 * noise, largest / kLevelRange);
   std::vector<float> positive = GeometricLevels(base, largest, r.levels);
+  if (!(largest > 0)) return fail(path + ": no intensity other than 0 in the plotted region");
   if (positive.empty())
-    return fail(path + ": the base level " + std::to_string(base) +
-                " does not lie below the largest intensity " + std::to_string(largest));
+    return fail(path + ": the base level " + number(base) + " does not lie below the largest intensity " +
+                number(largest));
   std::vector<float> negative;
   if (!r.positiveOnly)
     for (auto it = positive.rbegin(); it != positive.rend(); ++it) negative.push_back(-*it);
