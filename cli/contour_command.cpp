@@ -39,6 +39,10 @@
 // - Segments of one level that share an end point are joined into polylines
 //   of at most 1000 points, which keeps the file small (a 1024 x 1024 COSY
 //   gives well under a megabyte) and the paths within printers' limits.
+// - All contours are computed before the output file is opened. More than
+//   4 000 000 segments (levels that reach into the noise: a plot of a
+//   hundred megabytes that shows nothing, and memory in proportion) stop the
+//   command with a message and no file is written; so does a lack of memory.
 // - The output file is replaced, never appended to.
 
 #include <algorithm>
@@ -77,6 +81,7 @@ constexpr float kLeft = 5.0f, kBottom = 3.5f, kSize = 15.0f;
 constexpr int kPositivePen = 1, kNegativePen = 2;  // black, red
 constexpr int kNegativeStyle = 5;                  // "----    ----    "
 constexpr double kLevelRange = 10000;              // largest intensity / default base at most
+constexpr std::size_t kMaxSegments = 4000000;       // more make a useless plot of 100 MB
 
 int fail(const std::string& text) {
   std::fprintf(stderr, "quintar: %s\n", text.c_str());
@@ -182,40 +187,54 @@ void verticalAxisHpgl(const AXISPAR& a, float top, float bottom, PlotFile& file)
   file.Put(PT_HPGL_PUT_PEN_AWAY);
 }
 
-// The segments of each level, for the callback of Conrec (whose user value
-// is an int and cannot carry a pointer).
+// The segments of each level of one sign, collected by the callback of
+// Conrec (whose user value is an int and cannot carry a pointer) before
+// anything is written.
 struct Collection {
-  const std::vector<float>* levels;
+  std::vector<float> levels;  // ascending
   std::vector<SegmentChainer> chainers;
+  std::size_t total = 0;      // segments handed over, kept or not
+  std::size_t limit = 0;      // most segments kept
+  bool noMemory = false;
 };
 Collection* g_collection = nullptr;
 
 int collect(int, float x1, float y1, float x2, float y2, float level, int) {
-  if (!g_collection) return 0;
-  const std::vector<float>& z = *g_collection->levels;
-  auto at = std::lower_bound(z.begin(), z.end(), level);
-  if (at == z.end() || *at != level) return 0;
-  // Conrec's first coordinate runs along the rows (page y), the second
-  // along the columns (page x).
-  g_collection->chainers[static_cast<std::size_t>(at - z.begin())].add(y1, x1, y2, x2);
+  Collection* c = g_collection;
+  if (!c || ++c->total > c->limit || c->noMemory) return 0;
+  auto at = std::lower_bound(c->levels.begin(), c->levels.end(), level);
+  if (at == c->levels.end() || *at != level) return 0;
+  try {
+    // Conrec's first coordinate runs along the rows (page y), the second
+    // along the columns (page x).
+    c->chainers[static_cast<std::size_t>(at - c->levels.begin())].add(y1, x1, y2, x2);
+  } catch (const std::bad_alloc&) {
+    c->noMemory = true;  // no exception through the contouring routine
+  }
   return 0;
+}
+
+// The contours of `c->levels` over the grid.
+void contour(std::vector<float>& grid, int rows, int cols, std::vector<float>& ys, std::vector<float>& xs,
+             Collection* c) {
+  c->chainers.assign(c->levels.size(), SegmentChainer());
+  if (c->levels.empty()) return;
+  g_collection = c;
+  Conrec(grid.data(), rows, cols, ys.data(), xs.data(), static_cast<int>(c->levels.size()), c->levels.data(),
+         0, collect, 0);
+  g_collection = nullptr;
 }
 
 struct Drawn {
   std::size_t segments = 0, polylines = 0;
 };
 
-// Contours of all `levels` (ascending) in one pen and style.
-void drawLevels(std::vector<float>& grid, int rows, int cols, std::vector<float>& ys,
-                std::vector<float>& xs, std::vector<float>& levels, const PLOTLAYOUT& plot,
-                const TRACEPAR& trace, PlotFile& file, Drawn* drawn) {
+// The polylines of every level of `c` in one pen and style.
+void writeLevels(Collection& c, const PLOTLAYOUT& plot, const TRACEPAR& trace, PlotFile& file,
+                 Drawn* drawn) {
+  if (c.levels.empty()) return;
   file.BeginTrace(plot, trace);
-  Collection collection{&levels, std::vector<SegmentChainer>(levels.size())};
-  g_collection = &collection;
-  Conrec(grid.data(), rows, cols, ys.data(), xs.data(), static_cast<int>(levels.size()), levels.data(), 0,
-         collect, 0);
-  g_collection = nullptr;
-  for (SegmentChainer& chainer : collection.chainers) {
+  for (SegmentChainer& chainer : c.chainers) {
     drawn->segments += chainer.size();
     for (const auto& line : chainer.polylines()) {
       file.PenUpMove(line[0].x, line[0].y);
@@ -277,20 +296,33 @@ int runContour(const ContourRequest& r) {
     if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
   const double noise = NoiseLevel(grid);
   const double base = r.base > 0 ? r.base : std::max(10 * noise, largest / kLevelRange);
-  std::vector<float> positive = GeometricLevels(base, largest, r.levels);
+  Collection positive, negative;
+  positive.levels = GeometricLevels(base, largest, r.levels);
   if (!(largest > 0)) return fail(path + ": no intensity other than 0 in the plotted region");
-  if (positive.empty())
+  if (positive.levels.empty())
     return fail(path + ": the base level " + number(base) + " does not lie below the largest intensity " +
                 number(largest));
-  std::vector<float> negative;
   if (!r.positiveOnly)
-    for (auto it = positive.rbegin(); it != positive.rend(); ++it) negative.push_back(-*it);
+    for (auto it = positive.levels.rbegin(); it != positive.levels.rend(); ++it)
+      negative.levels.push_back(-*it);
 
   // Page positions of the points: rows upwards from the first (highest F1),
   // columns to the right from the first (highest F2).
   std::vector<float> ys(static_cast<std::size_t>(rows.count)), xs(static_cast<std::size_t>(cols.count));
   for (long i = 0; i < rows.count; ++i) ys[static_cast<std::size_t>(i)] = kBottom + kSize * static_cast<float>(i) / static_cast<float>(rows.count - 1);
   for (long j = 0; j < cols.count; ++j) xs[static_cast<std::size_t>(j)] = kLeft + kSize * static_cast<float>(j) / static_cast<float>(cols.count - 1);
+
+  // All contours first: nothing is written when they are too many.
+  const int nr = static_cast<int>(rows.count), nc = static_cast<int>(cols.count);
+  positive.limit = kMaxSegments;
+  contour(grid, nr, nc, ys, xs, &positive);
+  negative.limit = positive.total < kMaxSegments ? kMaxSegments - positive.total : 0;
+  contour(grid, nr, nc, ys, xs, &negative);
+  if (positive.noMemory || negative.noMemory) return fail(path + ": not enough memory for the contours");
+  if (positive.total + negative.total > kMaxSegments)
+    return fail(path + ": more than " + std::to_string(kMaxSegments) +
+                " contour segments: the levels reach into the noise; raise --base or choose fewer levels");
+  grid = std::vector<float>();
 
   LAYOUT layout;
   SetLayoutDefaults(&layout);
@@ -309,14 +341,14 @@ int runContour(const ContourRequest& r) {
   trace.pen = kPositivePen;
   trace.linestyle = STYLE_SOLID;
   Drawn drawn;
-  drawLevels(grid, static_cast<int>(rows.count), static_cast<int>(cols.count), ys, xs, positive, plot,
-             trace, file, &drawn);
-  if (!negative.empty()) {
+  try {
+    writeLevels(positive, plot, trace, file, &drawn);
     trace.pen = kNegativePen;
     trace.linestyle = kNegativeStyle;
     trace.spacing = 15;
-    drawLevels(grid, static_cast<int>(rows.count), static_cast<int>(cols.count), ys, xs, negative,
-               plot, trace, file, &drawn);
+    writeLevels(negative, plot, trace, file, &drawn);
+  } catch (const std::bad_alloc&) {
+    return fail(path + ": not enough memory for the contours; " + r.output + " is incomplete");
   }
 
   // The frame.
@@ -355,10 +387,10 @@ int runContour(const ContourRequest& r) {
   std::printf("F2: %.4f to %.4f ppm\nF1: %.4f to %.4f ppm\n", cols.ppmFirst, cols.ppmLast,
               rows.ppmFirst, rows.ppmLast);
   std::printf("noise: %.6g\nlargest: %.6g\n", noise, static_cast<double>(largest));
-  std::printf("levels: %d positive", static_cast<int>(positive.size()));
-  if (!negative.empty()) std::printf(", %d negative", static_cast<int>(negative.size()));
+  std::printf("levels: %d positive", static_cast<int>(positive.levels.size()));
+  if (!negative.levels.empty()) std::printf(", %d negative", static_cast<int>(negative.levels.size()));
   std::printf(" from %.6g by a factor of %.6g\n", base,
-              positive.size() > 1 ? static_cast<double>(positive[1] / positive[0])
+              positive.levels.size() > 1 ? static_cast<double>(positive.levels[1] / positive.levels[0])
                                   : largest / base);
   std::printf("segments: %zu in %zu polylines\n", drawn.segments, drawn.polylines);
   return 0;
