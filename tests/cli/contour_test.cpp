@@ -18,6 +18,7 @@
 #include "datafiles/convera.h"
 #include "support/faults.h"
 #include "support/files.h"
+#include "winutil/platform/platform.h"
 
 namespace {
 
@@ -123,7 +124,10 @@ std::string peakTree(const std::string& root) {
   return proc + s + "2rr";
 }
 
+// The command as the tool runs it; the console services it installs are
+// taken back afterwards, so that later tests see the ones they expect.
 int runContour(std::vector<std::string> args) {
+  const plat::UiServices saved = plat::ui();
   CLI::App app;
   int status = -1;
   cli::addContourCommand(app, status);
@@ -131,6 +135,7 @@ int runContour(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   app.parse(static_cast<int>(argv.size()), argv.data());
+  plat::ui() = saved;
   return status;
 }
 
