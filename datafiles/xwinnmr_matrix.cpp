@@ -25,7 +25,9 @@
 //   one-row reader accepts sizes that processing zero-filled beyond the
 //   file, the whole matrix cannot be had from such a file); a value that is
 //   not a number, or a 64-bit value that a float cannot hold (126). Nothing
-//   is read past the caller's buffer or the work area of one submatrix.
+//   is written past the caller's buffer, and the work area holds about a
+//   megabyte of the file (whole rows of a submatrix), however large the
+//   submatrices are.
 
 #include <cmath>
 #include <cstdint>
@@ -39,6 +41,7 @@
 namespace {
 
 constexpr long kMaxMatrixPoints = 0x10000000L;  // 2^28 points, 1 GiB of floats
+constexpr std::size_t kReadBytes = 1u << 20;    // bytes of the file per read, about
 constexpr unsigned kAqDoubleProc = cv::kXwAqDoubleProc;
 
 // One word of the file as a float: false when it is no number a float holds.
@@ -92,31 +95,39 @@ int NMRReadXWinNMRMatrix(const char* path, SPECINFO* info, float* matrix, long c
   if (!plat::fileSize(f.get(), &size)) return cv::systemStatus();
   if (size < static_cast<std::uint64_t>(total) * bytes) return cv::kPrematureEnd;
 
-  // One submatrix at a time: read whole, then its rows into the matrix.
-  const std::size_t blockValues = static_cast<std::size_t>(x1) * static_cast<std::size_t>(x2);
-  plat::WorkArea work(blockValues * bytes);
+  // The file's rows of one submatrix after the other, a few of them per
+  // read: the work area holds up to about a megabyte of them (at least one
+  // row), whatever the size of a submatrix.
+  const std::size_t rowBytes = static_cast<std::size_t>(x1) * bytes;
+  long perRead = static_cast<long>(kReadBytes / rowBytes);
+  if (perRead < 1) perRead = 1;
+  if (perRead > x2) perRead = x2;
+  plat::WorkArea work(static_cast<std::size_t>(perRead) * rowBytes);
   if (!work) return cv::kNoMemory;
   const auto* raw = reinterpret_cast<const unsigned char*>(work.get());
   const float scale = info->GetNC(2);
   const long blockRows = si2 / x2, blockColumns = si1 / x1;
   for (long br = 0; br < blockRows; ++br) {
     for (long bc = 0; bc < blockColumns; ++bc) {
-      std::size_t have = 0, want = blockValues * bytes;
-      while (have < want) {
-        DWORD chunk = want - have > 0x40000000u ? 0x40000000u : static_cast<DWORD>(want - have);
-        DWORD got = 0;
-        if (!plat::readFile(f.get(), work.get() + have, chunk, &got)) return cv::systemStatus();
-        if (got == 0) return cv::kPrematureEnd;
-        have += got;
-      }
-      for (long r = 0; r < x2; ++r) {
-        float* row = matrix + (br * x2 + r) * si1 + bc * x1;
-        const unsigned char* from = raw + static_cast<std::size_t>(r) * x1 * bytes;
-        for (long c = 0; c < x1; ++c) {
-          float v;
-          if (!decode(from + static_cast<std::size_t>(c) * bytes, bytes, bigEndian, floatData, &v))
-            return cv::kNaN;
-          row[c] = scale != 1.0f ? v * scale : v;
+      for (long r0 = 0; r0 < x2; r0 += perRead) {
+        const long rowsNow = x2 - r0 < perRead ? x2 - r0 : perRead;
+        const std::size_t want = static_cast<std::size_t>(rowsNow) * rowBytes;
+        for (std::size_t have = 0; have < want;) {
+          DWORD chunk = want - have > 0x40000000u ? 0x40000000u : static_cast<DWORD>(want - have);
+          DWORD got = 0;
+          if (!plat::readFile(f.get(), work.get() + have, chunk, &got)) return cv::systemStatus();
+          if (got == 0) return cv::kPrematureEnd;
+          have += got;
+        }
+        for (long r = 0; r < rowsNow; ++r) {
+          float* row = matrix + (br * x2 + r0 + r) * si1 + bc * x1;
+          const unsigned char* from = raw + static_cast<std::size_t>(r) * rowBytes;
+          for (long c = 0; c < x1; ++c) {
+            float v;
+            if (!decode(from + static_cast<std::size_t>(c) * bytes, bytes, bigEndian, floatData, &v))
+              return cv::kNaN;
+            row[c] = scale != 1.0f ? v * scale : v;
+          }
         }
       }
     }
