@@ -309,8 +309,10 @@ int runContour(const ContourRequest& r) {
   // Page positions of the points: rows upwards from the first (highest F1),
   // columns to the right from the first (highest F2).
   std::vector<float> ys(static_cast<std::size_t>(rows.count)), xs(static_cast<std::size_t>(cols.count));
-  for (long i = 0; i < rows.count; ++i) ys[static_cast<std::size_t>(i)] = kBottom + kSize * static_cast<float>(i) / static_cast<float>(rows.count - 1);
-  for (long j = 0; j < cols.count; ++j) xs[static_cast<std::size_t>(j)] = kLeft + kSize * static_cast<float>(j) / static_cast<float>(cols.count - 1);
+  for (long i = 0; i < rows.count; ++i)
+    ys[static_cast<std::size_t>(i)] = kBottom + kSize * static_cast<float>(i) / static_cast<float>(rows.count - 1);
+  for (long j = 0; j < cols.count; ++j)
+    xs[static_cast<std::size_t>(j)] = kLeft + kSize * static_cast<float>(j) / static_cast<float>(cols.count - 1);
 
   // All contours first: nothing is written when they are too many.
   const int nr = static_cast<int>(rows.count), nc = static_cast<int>(cols.count);
