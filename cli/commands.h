@@ -21,5 +21,7 @@ void addConvertCommand(CLI::App& app, int& status);
 void addProcessCommand(CLI::App& app, int& status);
 // Registers `quintar fit`.
 void addFitCommand(CLI::App& app, int& status);
+// Registers `quintar contour`.
+void addContourCommand(CLI::App& app, int& status);
 
 }  // namespace cli

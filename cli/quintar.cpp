@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   cli::addConvertCommand(app, status);
   cli::addProcessCommand(app, status);
   cli::addFitCommand(app, status);
+  cli::addContourCommand(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

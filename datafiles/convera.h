@@ -88,6 +88,22 @@ CONVERA_API int NMRReadSimpson(const char* path, SPECINFO* info, float* real, fl
 CONVERA_API int NMRReadVNMR(const char* path, SPECINFO* info, float* real, float* imag);
 CONVERA_API int NMRReadQuintar(const char* path, SPECINFO* info, float* real);
 
+// The whole matrix of 2D processed data, after NMRGetParameters: SI(2) rows
+// (F1, the indirect dimension, from proc2s) of SI(1) values (F2, from procs)
+// into `matrix`, row after row, the first row and column at the limits F1
+// of their dimensions. The file's submatrices (XDIM of both dimensions) are
+// put back into rows; the values are multiplied by the scale factor
+// 2^NC_proc (do not apply GetNC(2) again). `count` is the number of floats
+// `matrix` holds, at least SI(1) x SI(2). NMRReadXWinNMRMatrix reads the
+// named file of a TopSpin / XWinNMR tree (2rr, 2ii, rr, ii ...) and returns
+// a status: 1151 not 2D processed data, 1152 an XDIM that is not a divisor
+// of SI between 1 and SI, 115 sizes of more than 2^28 points, 132 a buffer
+// too small, 118 a file shorter than the matrix, 126 a value that is no
+// number. NMRReadMatrix dispatches by the format of `info`: 1 done, 0 after
+// a report (104 for a format without 2D processed data).
+CONVERA_API int NMRReadXWinNMRMatrix(const char* path, SPECINFO* info, float* matrix, long count);
+CONVERA_API int NMRReadMatrix(const char* path, SPECINFO* info, float* matrix, long count);
+
 // Bruker-style acquisition and processing parameter files (acqus / procs,
 // and the ".aqs" / ".fqs" files of Unix-type WinNMR) into one dimension.
 // ReadUXFQSParas must follow ReadUXAQSParas for the same record.

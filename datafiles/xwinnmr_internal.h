@@ -25,7 +25,13 @@ enum XWinNMRText : int {
   kXwII = 1110,
   kXwParHeader = 1111,  // "##", the start of a parameter file
   kXwAnyName = 1112,    // "*", the enumeration pattern
+  kXwNot2D = 1151,      // message: not 2D processed data (the matrix reader)
+  kXwBadXDIM = 1152,    // message: unusable submatrix size XDIM
 };
+
+// The AQMode bit of dimension 1 that marks processed data of 64-bit floats
+// (DTYPP 2), as NMRGetParXWinNMR sets it.
+constexpr unsigned kXwAqDoubleProc = 0x1000;
 
 }  // namespace cv
 
