@@ -95,7 +95,7 @@ enum : int {
 };
 
 // Storage of the words, in AQMode of dimension 1 beside the byte order.
-constexpr unsigned kAqDoubleProc = 0x1000;  // processed data are 64-bit floats (DTYPP 2)
+constexpr unsigned kAqDoubleProc = cv::kXwAqDoubleProc;  // processed data are 64-bit floats (DTYPP 2)
 constexpr unsigned kAqDoubleAcq = 0x2000;   // acquired data are 64-bit floats (DTYPA 2)
 constexpr long kTypeInt32 = 0;
 constexpr long kTypeFloat64 = 2;
