@@ -33,7 +33,10 @@
 //   ended by then has not converged and is refused.
 // - Refused as failures, with no values: a chi-square or a parameter that is
 //   not a number, a singular covariance matrix (lines that cannot be told
-//   apart), a line whose position left the region.
+//   apart), a line whose position left the region, two lines that met at
+//   one position (closer than half the point spacing: started on one line,
+//   they share it, and single-precision rounding keeps the covariance from
+//   being singular).
 // - With a line count, the starting positions are the highest maxima of the
 //   region smoothed twice with the weights 1 2 1; a maximum that does not rise
 //   by three times the noise (estimated from second differences) above the
@@ -422,6 +425,15 @@ bool fitLines(const FitRegion& region, const LineFitRequest& request, LineFit* o
     l.area = {area * unit, std::sqrt(std::max(0.0, var)) * unit};
     result.lines.push_back(l);
   }
+  // Two lines that met at one position share one line between them: their
+  // heights and widths are no result, however small their errors look.
+  for (std::size_t i = 0; i < result.lines.size(); ++i)
+    for (std::size_t j = i + 1; j < result.lines.size(); ++j)
+      if (std::fabs(result.lines[i].hz.value - result.lines[j].hz.value) < 0.5 * step) {
+        *why = format("the fit failed: lines %.0f and %.0f met at %.6g Hz (fit fewer lines)",
+                      static_cast<double>(i + 1), static_cast<double>(j + 1), result.lines[i].hz.value);
+        return false;
+      }
   *out = result;
   return true;
 }

@@ -76,8 +76,8 @@ bool startingLines(const FitRegion& region, const LineFitRequest& request, std::
 
 // Fits the request's lines to the region. False with the reason in `why`
 // (a request that cannot be fitted, or a fit that failed: no convergence,
-// not a number, a line that lost its width or left the region); `out` is
-// then not to be used.
+// not a number, a line that lost its width or left the region, two lines
+// that met at one position); `out` is then not to be used.
 bool fitLines(const FitRegion& region, const LineFitRequest& request, LineFit* out, std::string* why);
 
 }  // namespace cli

@@ -259,6 +259,8 @@ TEST(LineFit, RefusalsAndFailuresGiveNoValues) {
   // A single point standing out is no line: the line started on it narrows
   // without end.
   const cli::FitRegion spike = synthesize({{1000.0, 300.0, 50.0, 3.0}, {1010.0, 30.0, 50.0, 0.0}}, 0.0, 0.0);
+  // Two lines started on one: they share it at one position.
+  const cli::LineFitRequest twice = linesAt({{1000.0, 0, 0, 0}, {1000.0, 0, 0, 0}});
   const struct {
     const char* name;
     const cli::FitRegion& region;
@@ -277,6 +279,7 @@ TEST(LineFit, RefusalsAndFailuresGiveNoValues) {
       {"a spike", spike, lines(2), "the fit failed"},
       {"a line's wing", wing, edge, "moved out of the region"},
       {"not settled", region, hurried, "the fit did not converge in 3 steps"},
+      {"one line fitted twice", region, twice, "lines 1 and 2 met at"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
