@@ -254,6 +254,29 @@ void writeSpinsight(const std::string& folder, const KeyValues& acq, const KeyVa
   qtest::writeBytes(folder + sep + "data", data);
 }
 
+namespace topspin {
+
+std::string par(const Pars& entries) {
+  std::string s = "##TITLE= Parameter file, written by the test\n##JCAMPDX= 5.0\n";
+  for (const auto& e : entries) s += "##$" + e.first + "= " + e.second + "\n";
+  return s + "##END=\n";
+}
+
+Pars with(Pars base, const Pars& changes) {
+  for (const auto& c : changes) {
+    bool found = false;
+    for (auto& b : base)
+      if (b.first == c.first) {
+        b.second = c.second;
+        found = true;
+      }
+    if (!found) base.push_back(c);
+  }
+  return base;
+}
+
+}  // namespace topspin
+
 std::string simpson(const std::vector<std::string>& header, const std::vector<float>& real,
                     const std::vector<float>& imag) {
   std::string out = "SIMP\n";

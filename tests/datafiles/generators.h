@@ -1,7 +1,8 @@
 // Small data files of the formats that no public sample exists for, written
 // from the formats' layout: WinNMR file groups with binary or text
 // parameter files, the WinNMR ASCII export, Spinsight directories, SIMPSON
-// text and Quintar ".dat" files. Every builder takes its parts as data, so a
+// text and Quintar ".dat" files; and the TopSpin parameter files of small
+// experiment trees. Every builder takes its parts as data, so a
 // test can drop, change or cut any of them to make a broken variant.
 #pragma once
 
@@ -95,6 +96,24 @@ KeyValues spinsightProc(int size = 4, int domain = 0, int datatype = 0, double r
 // The directory's three files: "data", "acq", "proc".
 void writeSpinsight(const std::string& folder, const KeyValues& acq, const KeyValues& proc,
                     const std::string& data);
+
+// ---- TopSpin parameter files ----------------------------------------------------------
+
+namespace topspin {
+
+// The entries of a parameter file such as "acqus" or "procs": each name
+// without "##$", and its value as it is written.
+using Pars = std::vector<std::pair<std::string, std::string>>;
+
+// "##TITLE= Parameter file, written by the test", "##JCAMPDX= 5.0", one line
+// "##$NAME= value" per entry, "##END="; lines ended by LF.
+std::string par(const Pars& entries);
+
+// `base` with the value of every entry named in `changes` replaced; a change
+// whose name `base` lacks is added at the end.
+Pars with(Pars base, const Pars& changes);
+
+}  // namespace topspin
 
 // ---- SIMPSON and Quintar -----------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "datafiles/generators.h"
 #include "datafiles/specinfo.h"
 #include "support/capture.h"
 #include "support/faults.h"
@@ -21,23 +22,9 @@
 
 namespace {
 
-using Pars = std::vector<std::pair<std::string, std::string>>;
-
-std::string par(const Pars& entries) {
-  std::string s = "##TITLE= Parameter file, written by the test\n##JCAMPDX= 5.0\n";
-  for (const auto& e : entries) s += "##$" + e.first + "= " + e.second + "\n";
-  return s + "##END=\n";
-}
-
-Pars with(Pars base, const Pars& changes) {
-  for (const auto& c : changes) {
-    bool found = false;
-    for (auto& b : base)
-      if (b.first == c.first) b.second = c.second, found = true;
-    if (!found) base.push_back(c);
-  }
-  return base;
-}
+using Pars = gen::topspin::Pars;
+using gen::topspin::par;
+using gen::topspin::with;
 
 std::string word32(std::uint32_t u, bool bigEndian) {
   std::string b(4, '\0');

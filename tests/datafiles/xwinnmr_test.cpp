@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "datafiles/convera.h"
+#include "datafiles/generators.h"
 #include "datafiles/specinfo.h"
 #include "datafiles/xwinnmr_internal.h"
 #include "isotopes/isotopia.h"
@@ -54,35 +55,11 @@ void writeTree(const std::string& root, const Files& files) {
   }
 }
 
-// A parameter file of ##$NAME= value lines.
-std::string par(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string s = "##TITLE= Parameter file, written by the test\n##JCAMPDX= 5.0\n";
-  for (const auto& e : entries) s += "##$" + e.first + "= " + e.second + "\n";
-  return s + "##END=\n";
-}
-
-using Pars = std::vector<std::pair<std::string, std::string>>;
-
-// Replaces or adds entries.
-Pars with(Pars base, const Pars& changes) {
-  for (const auto& c : changes) {
-    bool found = false;
-    for (auto& b : base)
-      if (b.first == c.first) {
-        b.second = c.second;
-        found = true;
-      }
-    if (!found) base.push_back(c);
-  }
-  return base;
-}
-
-Pars without(Pars base, const std::string& name) {
-  Pars out;
-  for (const auto& b : base)
-    if (b.first != name) out.push_back(b);
-  return out;
-}
+// Parameter files of ##$NAME= value lines; an entry changed, added or left out.
+using Pars = gen::topspin::Pars;
+using gen::topspin::par;
+using gen::topspin::with;
+using gen::without;
 
 const Pars kAcqus = {{"SFO1", "400.13"}, {"SW_h", "8000"},   {"TD", "8"},      {"AQ_mod", "3"},
                      {"BYTORDA", "0"},   {"DECIM", "1"},    {"DSPFVS", "12"}, {"NC", "0"},

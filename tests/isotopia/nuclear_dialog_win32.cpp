@@ -401,25 +401,11 @@ TEST_F(DialogNuclear, CouplingConstantComputedAndCopied) {
 // happens.
 TEST_F(DialogNuclear, HelpOpensTheManual) {
   qtest::TempDir dir;
-  const std::string manual = dir.file("viewer.pdf"), viewer = dir.file("SumatraPDF.exe"),
-                    log = dir.file("viewer.log");
-  qtest::writeBytes(manual, "%PDF-1.4\n");
-  ASSERT_TRUE(CopyFileA(qtest::standinViewer().c_str(), viewer.c_str(), FALSE));
-  qtest::PdfAssociation association;
-  ASSERT_TRUE(association.use(viewer));
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log.c_str());
-  QVHELPINFO help{nullptr, ""};
-  plat::copyText(help.path, sizeof help.path, manual.c_str());
-  QVHELPINFO none{nullptr, ""};
+  qtest::StandinManual viewer(dir.path());
+  ASSERT_TRUE(viewer.why().empty()) << viewer.why();
+  const std::string& manual = viewer.manual();
+  const std::string& log = viewer.log();
 
-  auto awaitLog = [&]() {
-    std::string text;
-    for (int i = 0; i < 500 && text.find('\n') == std::string::npos; ++i) {
-      text = qtest::readBytes(log);
-      if (text.find('\n') == std::string::npos) Sleep(20);
-    }
-    return text;
-  };
   auto pressHelp = [](int quit) {
     return [quit](HWND d) {
       click(d, kHelp);
@@ -427,22 +413,21 @@ TEST_F(DialogNuclear, HelpOpensTheManual) {
     };
   };
   driver.expect("Nuclear Properties", pressHelp(kQuit));
-  EXPECT_EQ(NucleiTable(2.34867f, &help, nullptr), 1);
-  EXPECT_EQ(awaitLog(), "start show=-1 line= \"-nameddest WH:NUCLPROP\" " + manual + "\n");
+  EXPECT_EQ(NucleiTable(2.34867f, &viewer.help, nullptr), 1);
+  EXPECT_EQ(viewer.awaitLog(), "start show=-1 line= \"-nameddest WH:NUCLPROP\" " + manual + "\n");
 
   DeleteFileA(log.c_str());
   driver.expect("Calculate Dipolar Coupling Constant", pressHelp(kCalcQuit));
-  EXPECT_EQ(CalculateRDD(&help, nullptr), 0);
-  EXPECT_EQ(awaitLog(), "start show=-1 line= \"-nameddest WH:CALCD\" " + manual + "\n");
+  EXPECT_EQ(CalculateRDD(&viewer.help, nullptr), 0);
+  EXPECT_EQ(viewer.awaitLog(), "start show=-1 line= \"-nameddest WH:CALCD\" " + manual + "\n");
 
   DeleteFileA(log.c_str());
   driver.expect("Nuclear Properties", pressHelp(kQuit));
-  EXPECT_EQ(NucleiTable(2.34867f, &none, nullptr), 1);
+  EXPECT_EQ(NucleiTable(2.34867f, &viewer.none, nullptr), 1);
   driver.expect("Calculate Dipolar Coupling Constant", pressHelp(kCalcQuit));
   EXPECT_EQ(CalculateRDD(nullptr, nullptr), 0);
   Sleep(200);
   EXPECT_FALSE(qtest::fileExists(log));
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr);
 }
 
 }  // namespace

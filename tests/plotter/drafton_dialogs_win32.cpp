@@ -489,13 +489,9 @@ TEST_F(DialogDrafton, AboutTemplate) {
 // stand-in viewer, associated with ".pdf" under the name of a viewer that
 // takes a destination on its command line, logs what it was given.
 TEST_F(DialogDrafton, HelpButtonsOpenTheManualAtTheirSection) {
-  qtest::PdfAssociation association;
-  const std::string viewer = dir.file("SumatraPDF.exe"), log = dir.file("viewer.log");
-  ASSERT_TRUE(CopyFileA(qtest::standinViewer().c_str(), viewer.c_str(), FALSE));
-  ASSERT_TRUE(association.use(viewer));
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log.c_str());
-  const std::string manual = dir.file("Drafton.pdf");
-  qtest::writeBytes(manual, "%PDF-1.4\n");
+  qtest::StandinManual viewer(dir.path(), "Drafton.pdf");
+  ASSERT_TRUE(viewer.why().empty()) << viewer.why();
+  const std::string& manual = viewer.manual();
   start();
   ASSERT_EQ(std::string(state->help.path), manual);
 
@@ -510,12 +506,7 @@ TEST_F(DialogDrafton, HelpButtonsOpenTheManualAtTheirSection) {
   driver.expect("PostScript Text Placement", helpThenCancel);
   EXPECT_EQ(RunTextDialog(nullptr, *state), 0);
 
-  std::string text;
-  for (int i = 0; i < 500 && std::count(text.begin(), text.end(), '\n') < 3; ++i) {
-    Sleep(20);
-    text = qtest::readBytes(log);
-  }
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr);
+  const std::string text = viewer.awaitLog(3);
   const std::string start = "start show=-1 line= \"-nameddest ";
   EXPECT_EQ(text, start + "WH:LAYOUTSINGLE\" " + manual + "\n" + start + "WH:PLOTLOGO\" " + manual +
                       "\n" + start + "WH:PLOTTEXT\" " + manual + "\n");

@@ -437,34 +437,22 @@ TEST(DialogDraftonProgram, CloseRequestWaitsForTheOpenDialog) {
 TEST(DialogDraftonProgram, HelpMenuF1AndAbout) {
   qtest::TempDir dir;
   const std::string folder = fullPath(dir.path());
-  const std::string manual = folder + "\\Drafton.pdf", viewer = folder + "\\SumatraPDF.exe",
-                    log = folder + "\\viewer.log";
-  if (!CopyFileA((buildFolder() + "\\Drafton.pdf").c_str(), manual.c_str(), FALSE))
-    qtest::writeBytes(manual, "%PDF-1.4\n");
-  ASSERT_TRUE(CopyFileA(qtest::standinViewer().c_str(), viewer.c_str(), FALSE));
-  qtest::PdfAssociation association;
-  ASSERT_TRUE(association.use(viewer));
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log.c_str());  // the program passes it on
-  Program drafton(folder);
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr);
+  // The real manual where the build made one.
+  CopyFileA((buildFolder() + "\\Drafton.pdf").c_str(), (folder + "\\Drafton.pdf").c_str(), FALSE);
+  qtest::StandinManual viewer(folder, "Drafton.pdf");
+  ASSERT_TRUE(viewer.why().empty()) << viewer.why();
+  const std::string& manual = viewer.manual();
+  Program drafton(folder);  // passes QUINTAR_VIEWER_LOG on to the viewer
   ASSERT_TRUE(drafton.why().empty()) << drafton.why();
   HWND main = drafton.main();
   ASSERT_NE(main, nullptr);
 
-  auto lines = [&](std::size_t count) {
-    std::string text;
-    waitFor([&] {
-      text = qtest::readBytes(log);
-      return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count;
-    });
-    return text;
-  };
   PostMessageA(main, WM_KEYDOWN, VK_F1, 0x003B0001);
   PostMessageA(main, WM_KEYUP, VK_F1, 0xC03B0001);
-  EXPECT_EQ(lines(1), "start show=-1 line= \"-nameddest CONTENTS\" " + manual + "\n");
+  EXPECT_EQ(viewer.awaitLog(1), "start show=-1 line= \"-nameddest CONTENTS\" " + manual + "\n");
   menu(main, CM_HELP_SEARCH);
-  EXPECT_EQ(lines(2), "start show=-1 line= \"-nameddest CONTENTS\" " + manual + "\n" +
-                          "start show=-1 line= " + manual + "\n");
+  EXPECT_EQ(viewer.awaitLog(2), "start show=-1 line= \"-nameddest CONTENTS\" " + manual + "\n" +
+                                    "start show=-1 line= " + manual + "\n");
 
   menu(main, CM_ABOUT);
   HWND about = drafton.dialog("About Drafton");

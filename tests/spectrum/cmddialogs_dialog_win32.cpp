@@ -487,16 +487,13 @@ DWORD hostFileName(HINSTANCE module, char* buffer, DWORD size) {
 // caller's record for the first four, the host's for the others; with no
 // record nothing opens. The stand-in viewer logs what it was given.
 TEST_F(DialogCommandsHelp, EachDialogAtItsDestination) {
-  qtest::PdfAssociation association;
-  const std::string viewer = dir.file("SumatraPDF.exe"), log = dir.file("viewer.log");
-  ASSERT_TRUE(CopyFileA(qtest::standinViewer().c_str(), viewer.c_str(), FALSE));
-  ASSERT_TRUE(association.use(viewer));
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log.c_str());
-  const std::string manual = dir.file("Caller.pdf"), hostManual = dir.file("Host.pdf");
-  qtest::writeBytes(manual, "%PDF-1.4\n");
+  qtest::StandinManual viewer(dir.path(), "Caller.pdf");
+  ASSERT_TRUE(viewer.why().empty()) << viewer.why();
+  const std::string& manual = viewer.manual();
+  const std::string hostManual = dir.file("Host.pdf");
   qtest::writeBytes(hostManual, "%PDF-1.4\n");
-  QVHELPINFO help{window, ""};
-  plat::copyText(help.path, sizeof help.path, manual.c_str());
+  QVHELPINFO& help = viewer.help;
+  help.owner = window;
   gHost = dir.file("Host.exe");
   const plat::Ops saved = plat::ops();
   plat::ops().moduleFileName = hostFileName;
@@ -529,12 +526,7 @@ TEST_F(DialogCommandsHelp, EachDialogAtItsDestination) {
   plat::ops() = saved;
   EXPECT_EQ(gAsked, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)));
 
-  std::string text;
-  for (int i = 0; i < 500 && std::count(text.begin(), text.end(), '\n') < 7; ++i) {
-    Sleep(20);
-    text = qtest::readBytes(log);
-  }
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr);
+  const std::string text = viewer.awaitLog(7);
   const std::string start = "start show=-1 line= \"-nameddest ";
   std::string want;
   for (const char* dest : {"WH:CONVPAR", "WH:DEFPARBOX", "WH:ADDNOISEBOX", "WH:SCALEBOX"})

@@ -31,7 +31,9 @@ namespace {
 // ---- files --------------------------------------------------------------------
 
 using Files = std::vector<std::pair<std::string, std::string>>;  // path below the root ('/'), bytes
-using Pars = std::vector<std::pair<std::string, std::string>>;
+using Pars = gen::topspin::Pars;
+using gen::topspin::par;
+using gen::topspin::with;
 
 char separatorOf(const std::string& folder) {
   return folder.find('/') != std::string::npos ? '/' : '\\';
@@ -52,26 +54,6 @@ void writeTree(const std::string& root, const Files& files) {
       qtest::realOps().createDirectory(below(root, f.first.substr(0, at)).c_str());
     qtest::writeBytes(below(root, f.first), f.second);
   }
-}
-
-// A TopSpin parameter file of ##$NAME= value lines.
-std::string par(const Pars& entries) {
-  std::string s = "##TITLE= Parameter file, written by the test\n##JCAMPDX= 5.0\n";
-  for (const auto& e : entries) s += "##$" + e.first + "= " + e.second + "\n";
-  return s + "##END=\n";
-}
-
-Pars with(Pars base, const Pars& changes) {
-  for (const auto& c : changes) {
-    bool found = false;
-    for (auto& b : base)
-      if (b.first == c.first) {
-        b.second = c.second;
-        found = true;
-      }
-    if (!found) base.push_back(c);
-  }
-  return base;
 }
 
 const Pars kAcqus = {{"SFO1", "400.13"}, {"SW_h", "8000"}, {"TD", "8"},

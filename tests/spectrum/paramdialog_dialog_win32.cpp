@@ -508,47 +508,33 @@ TEST_F(DialogDisplayOptions, ColourChosenInTheChooser) {
 // the stand-in viewer; the dialog stays open. Without a manual nothing
 // happens.
 TEST_F(DialogDisplayParams, HelpOpensTheManual) {
-  const std::string manual = dir.file("viewer.pdf"), viewer = dir.file("SumatraPDF.exe"),
-                    log = dir.file("viewer.log");
-  qtest::writeBytes(manual, "%PDF-1.4\n");
-  ASSERT_TRUE(CopyFileA(qtest::standinViewer().c_str(), viewer.c_str(), FALSE));
-  qtest::PdfAssociation association;
-  ASSERT_TRUE(association.use(viewer));
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log.c_str());
-  QVHELPINFO help{nullptr, ""};
-  plat::copyText(help.path, sizeof help.path, manual.c_str());
-  QVHELPINFO none{nullptr, ""};
+  qtest::StandinManual viewer(dir.path());
+  ASSERT_TRUE(viewer.why().empty()) << viewer.why();
+  const std::string& manual = viewer.manual();
+  const std::string& log = viewer.log();
 
-  auto awaitLog = [&]() {
-    std::string text;
-    for (int i = 0; i < 500 && text.find('\n') == std::string::npos; ++i) {
-      text = qtest::readBytes(log);
-      if (text.find('\n') == std::string::npos) Sleep(20);
-    }
-    return text;
-  };
   auto pressHelp = [](HWND d) {
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(kHelp, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(d, kHelp)));
     qtest::press(d, IDCANCEL);
   };
   driver.expect("Spectrum Default Parameters", pressHelp);
-  EXPECT_EQ(display->FetchParas(window, &par, &help, 0), 0);
-  EXPECT_EQ(awaitLog(), "start show=-1 line= \"-nameddest WH:DEFPARBOX\" " + manual + "\n");
+  EXPECT_EQ(display->FetchParas(window, &par, &viewer.help, 0), 0);
+  EXPECT_EQ(viewer.awaitLog(), "start show=-1 line= \"-nameddest WH:DEFPARBOX\" " + manual + "\n");
 
   DeleteFileA(log.c_str());
   driver.expect("Display Options", pressHelp);
-  EXPECT_EQ(display->FetchOpt(window, &par, &help), 0);
-  EXPECT_EQ(awaitLog(), "start show=-1 line= \"-nameddest WH:OPTIONSPOPUP\" " + manual + "\n");
+  EXPECT_EQ(display->FetchOpt(window, &par, &viewer.help), 0);
+  EXPECT_EQ(viewer.awaitLog(),
+            "start show=-1 line= \"-nameddest WH:OPTIONSPOPUP\" " + manual + "\n");
 
   DeleteFileA(log.c_str());
   driver.expect("Spectrum Default Parameters", pressHelp);
-  EXPECT_EQ(display->FetchParas(window, &par, &none, 0), 0);
+  EXPECT_EQ(display->FetchParas(window, &par, &viewer.none, 0), 0);
   driver.expect("Display Options", pressHelp);
   EXPECT_EQ(display->FetchOpt(window, &par, nullptr), 0);
   Sleep(200);
   EXPECT_FALSE(qtest::fileExists(log));
-  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "support/files.h"
+#include "winutil/platform/platform.h"
+
 namespace qtest {
 namespace {
 
@@ -54,6 +59,30 @@ bool PdfAssociation::use(const std::string& program) {
 bool PdfAssociation::none() {
   RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId);
   return writeDefault(HKEY_CLASSES_ROOT, ".pdf", kProgId);
+}
+
+StandinManual::StandinManual(const std::string& folder, const std::string& manualName)
+    : manual_(folder + "\\" + manualName), log_(folder + "\\viewer.log") {
+  if (!fileExists(manual_)) writeBytes(manual_, "%PDF-1.4\n");
+  const std::string viewer = folder + "\\SumatraPDF.exe";
+  if (!CopyFileA(standinViewer().c_str(), viewer.c_str(), FALSE))
+    why_ = "the stand-in viewer " + standinViewer() + " was not copied to " + viewer;
+  else if (!association_.use(viewer))
+    why_ = "\".pdf\" was not associated with " + viewer;
+  SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", log_.c_str());
+  plat::copyText(help.path, sizeof help.path, manual_.c_str());
+}
+
+StandinManual::~StandinManual() { SetEnvironmentVariableA("QUINTAR_VIEWER_LOG", nullptr); }
+
+std::string StandinManual::awaitLog(std::size_t lines) const {
+  std::string text;
+  for (int i = 0; i < 750; ++i) {
+    text = readBytes(log_);
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
+    Sleep(20);
+  }
+  return text;
 }
 
 }  // namespace qtest
