@@ -16,8 +16,10 @@ usage: make_icons.py ISOTOPES_CSV OUTDIR"""
 import csv
 import math
 import os
-import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'drafton'))
+from make_pictures import Canvas, ico as ico_of, write_if_changed as write_bytes_if_changed  # noqa: E402
 
 SYMBOLS = ('H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn '
            'Ga Ge As Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce '
@@ -119,28 +121,13 @@ def place(z):
     raise ValueError(z)
 
 
-class Image:
-    def __init__(self, size):
-        self.size = size
-        self.pixels = [[None] * size for _ in range(size)]
-
-    def set(self, x, y, colour):
-        if 0 <= x < self.size and 0 <= y < self.size:
-            self.pixels[y][x] = colour
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, colour)
-
-
 def glyph_width(ch):
     return len(GLYPHS[ch][0])
 
 
 def element_image(z, size, present):
     s = size // 16
-    img = Image(size)
+    img = Canvas(size, size, None)
     img.rect(0, 0, size - 1, size - 1, EDGE)
     img.rect(1, 1, size - 2, size - 2, family_colour(z))
     symbol = SYMBOLS[z - 1]
@@ -158,7 +145,7 @@ def element_image(z, size, present):
 
 
 def shape_image(size, shape):
-    img = Image(size)
+    img = Canvas(size, size, None)
     k = size / 32.0
     for y in range(size):
         for x in range(size):
@@ -211,42 +198,13 @@ def copy_shape(x, y):
     return None
 
 
-def ico(images):
-    entries, blobs = [], []
-    for img in images:
-        size = img.size
-        pixels, mask = bytearray(), bytearray()
-        stride = ((size + 31) // 32) * 4
-        for row in range(size - 1, -1, -1):  # bottom-up
-            bits = bytearray(stride)
-            for col in range(size):
-                c = img.pixels[row][col]
-                if c is None:
-                    pixels += bytes((0, 0, 0, 0))
-                    bits[col // 8] |= 0x80 >> (col % 8)
-                else:
-                    pixels += bytes((c[2], c[1], c[0], 255))
-            mask += bits
-        header = struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
-        blobs.append(header + pixels + mask)
-        entries.append(size)
-    out = struct.pack('<HHH', 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for size, blob in zip(entries, blobs):
-        out += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(blob), offset)
-        offset += len(blob)
-    return out + b''.join(blobs)
+def ico(draw):
+    """The icon file of the pictures draw(size) makes at 16 and 32 pixels."""
+    return ico_of((16, 32), draw)
 
 
 def write_if_changed(path, data):
-    if isinstance(data, str):
-        data = data.encode('utf-8')
-    if os.path.exists(path):
-        with open(path, 'rb') as f:
-            if f.read() == data:
-                return
-    with open(path, 'wb') as f:
-        f.write(data)
+    write_bytes_if_changed(path, data.encode('utf-8') if isinstance(data, str) else data)
 
 
 def present_elements(path):
@@ -281,11 +239,12 @@ def main():
           '102 ICON "help.ico"', '1103 ICON "copy.ico"', '1110 ICON "quit.ico"']
     for z in range(1, 104):
         symbol = SYMBOLS[z - 1]
-        images = [element_image(z, size, symbol in present) for size in (16, 32)]
-        write_if_changed(os.path.join(out, 'element%d.ico' % z), ico(images))
+        shown = symbol in present
+        write_if_changed(os.path.join(out, 'element%d.ico' % z),
+                         ico(lambda size, z=z, shown=shown: element_image(z, size, shown)))
         rc.append('%d ICON "element%d.ico"' % (1200 + z, z))
     for name, shape in (('help', help_shape), ('quit', quit_shape), ('copy', copy_shape)):
-        write_if_changed(os.path.join(out, name + '.ico'), ico([shape_image(s, shape) for s in (16, 32)]))
+        write_if_changed(os.path.join(out, name + '.ico'), ico(lambda size, shape=shape: shape_image(size, shape)))
     rc += ['', 'STRINGTABLE', 'BEGIN']
     rc += ['  %d, "%s"' % (300 + z, SYMBOLS[z - 1]) for z in range(1, 104)]
     rc += ['END', '']
