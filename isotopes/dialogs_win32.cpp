@@ -148,6 +148,18 @@ void alignHeader(HWND dlg) {
   MoveWindow(header, origin.x, r.top, r.right - origin.x, r.bottom - r.top, FALSE);
 }
 
+// The magnetic field of the table and the periodic system: read on Enter
+// (asked again until it is above 0), committed when the edited field loses
+// the focus. True when the dialog is to show the new field.
+bool fieldCommand(HWND dlg, WPARAM wp, float* field) {
+  if (LOWORD(wp) == IDOK) {
+    *field = confirmField(dlg, IDC_ISO_FIELD, iso::kTextFieldPrompt);
+    return true;
+  }
+  return CVUpdateDlgFloat(dlg, IDC_ISO_FIELD, HIWORD(wp), field, iso::kTextFieldPrompt, 0, 0,
+                          CV_ABOVE_LO, 4) != 0;
+}
+
 void openTable(HWND dlg, TableRecord* q) {
   setText(dlg, 0, iso::kTextTableCaption);
   setText(dlg, IDC_TABLE_HEADER, iso::kTextTableHeader);
@@ -186,13 +198,8 @@ INT_PTR CALLBACK tableProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (!q) return FALSE;
       switch (LOWORD(wp)) {
         case IDOK:
-          q->field = confirmField(dlg, IDC_ISO_FIELD, iso::kTextFieldPrompt);
-          fillTable(dlg, q);
-          return TRUE;
         case IDC_ISO_FIELD:
-          if (CVUpdateDlgFloat(dlg, IDC_ISO_FIELD, HIWORD(wp), &q->field, iso::kTextFieldPrompt, 0,
-                               0, CV_ABOVE_LO, 4))
-            fillTable(dlg, q);
+          if (fieldCommand(dlg, wp, &q->field)) fillTable(dlg, q);
           return TRUE;
         case IDC_TABLE_SORT:
           if (HIWORD(wp) == CBN_SELCHANGE) {
@@ -269,13 +276,8 @@ INT_PTR CALLBACK elementsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       switch (id) {
         case IDOK:
-          q->field = confirmField(dlg, IDC_ISO_FIELD, iso::kTextFieldPrompt);
-          showElement(dlg, q);
-          return TRUE;
         case IDC_ISO_FIELD:
-          if (CVUpdateDlgFloat(dlg, IDC_ISO_FIELD, HIWORD(wp), &q->field, iso::kTextFieldPrompt, 0,
-                               0, CV_ABOVE_LO, 4))
-            showElement(dlg, q);
+          if (fieldCommand(dlg, wp, &q->field)) showElement(dlg, q);
           return TRUE;
         case IDC_ISO_QUIT:
           EndDialog(dlg, 1);
