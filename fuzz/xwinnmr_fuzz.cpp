@@ -2,8 +2,8 @@
 // two zero bytes into acqus, procs and the data file of a scratch experiment
 // tree (1/acqus, 1/pdata/1/procs and 1/fid or 1/pdata/1/1r, with acqu2s /
 // proc2s and ser or rr for a 2D tree when the first byte is odd); then
-// detection, the parameters and the intensities, with buffers sized from the
-// record as a caller sizes them.
+// detection, the parameters, the intensities and the whole matrix of 2D
+// processed data, with buffers sized from the record as a caller sizes them.
 
 #include <chrono>
 #include <cstddef>
@@ -67,6 +67,13 @@ void readAll(const std::string& file) {
   std::vector<float> real(static_cast<std::size_t>(n) + 1), imag(static_cast<std::size_t>(n) + 1);
   NMRReadXWinNMR(file.c_str(), &info, real.data(), imag.data());
   NMRReadXWinNMR(file.c_str(), &info, real.data(), nullptr);
+  // The whole matrix of 2D processed data, submatrices put back into rows.
+  if (info.GetDimension() == 2 && (info.GetDataFormat() & DF_SPECTRUM)) {
+    const long rows = info.GetSI(2);
+    if (n <= 0 || rows <= 0 || rows > kMaxValues / n) return;
+    std::vector<float> matrix(static_cast<std::size_t>(n * rows));
+    NMRReadXWinNMRMatrix(file.c_str(), &info, matrix.data(), n * rows);
+  }
 }
 
 }  // namespace
